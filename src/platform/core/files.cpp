@@ -1,0 +1,147 @@
+// Path resolution, code page 1251 text files and atomic writes.
+#include "platform/core/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/error.h"
+#include "platform/core/log.h"
+#include "platform/core/texts.h"
+
+namespace platform {
+
+std::string SlashPath(std::string_view path) {
+  std::string s(path);
+  for (auto& c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
+
+fs::path ResolvePath(std::string_view path) {
+  const std::string slashed = SlashPath(path);
+  fs::path result = (!slashed.empty() && slashed[0] == '/') ? fs::path("/") : fs::path();
+  std::error_code ec;
+  size_t pos = 0;
+  while (pos <= slashed.size()) {
+    size_t next = slashed.find('/', pos);
+    if (next == std::string::npos) next = slashed.size();
+    const std::string part = slashed.substr(pos, next - pos);
+    pos = next + 1;
+    if (part.empty() || part == ".") continue;
+    const fs::path exact = result / part;
+    if (part == ".." || fs::exists(exact, ec)) {
+      result = exact;
+      continue;
+    }
+    const fs::path folder = result.empty() ? fs::path(".") : result;
+    fs::path found;
+    if (fs::is_directory(folder, ec)) {
+      const std::string folded = FoldCase(part);
+      for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (FoldCase(entry.path().filename().string()) == folded) {
+          found = entry.path().filename();
+          break;
+        }
+      }
+    }
+    result /= found.empty() ? fs::path(part) : found;
+  }
+  return result;
+}
+
+bool FileExists(std::string_view path) {
+  std::error_code ec;
+  return fs::exists(ResolvePath(path), ec);
+}
+
+std::string ReadFileBytes(std::string_view path) {
+  const fs::path p = ResolvePath(path);
+  std::ifstream in(p, std::ios::binary);
+  if (!in) throw LoadError(std::string(path), "cannot open file");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) throw LoadError(std::string(path), "read error");
+  return ss.str();
+}
+
+std::vector<std::string> ReadTextLines(std::string_view path) {
+  const std::string bytes = ReadFileBytes(path);
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t nl = bytes.find('\n', pos);
+    const bool last = nl == std::string::npos;
+    if (last) nl = bytes.size();
+    size_t end = nl;
+    if (end > pos && bytes[end - 1] == '\r') --end;
+    lines.push_back(Cp1251ToUtf8(std::string_view(bytes).substr(pos, end - pos)));
+    pos = nl + 1;
+  }
+  return lines;
+}
+
+void WriteTextLines(std::string_view path, const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) bytes.append(Utf8ToCp1251(line)).append("\r\n");
+  WriteFileAtomic(path, bytes);
+}
+
+void WriteFileAtomic(std::string_view path, std::string_view bytes) {
+  const fs::path target = ResolvePath(path);
+  const std::string name = std::string(path);
+  fs::path tmp = target;
+  tmp += ".tmp-" + std::to_string(::getpid());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw LoadError(name, std::string("cannot create: ") + std::strerror(errno));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const std::string why = std::strerror(errno);
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      throw LoadError(name, "write failed: " + why);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    const std::string why = std::strerror(errno);
+    ::unlink(tmp.c_str());
+    throw LoadError(name, "write failed: " + why);
+  }
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    ::unlink(tmp.c_str());
+    throw LoadError(name, "cannot replace: " + why);
+  }
+}
+
+bool DeleteFileIfPresent(std::string_view path) {
+  std::error_code ec;
+  return fs::remove(ResolvePath(path), ec);
+}
+
+fs::path CurrentFolder() {
+  std::error_code ec;
+  return fs::current_path(ec);
+}
+
+void SetCurrentFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::current_path(folder, ec);
+  if (ec) throw LoadError(folder.string(), "cannot enter folder: " + ec.message());
+}
+
+FolderGuard::~FolderGuard() {
+  std::error_code ec;
+  fs::current_path(saved_, ec);
+  if (ec) Log("FILES", "cannot return to " + saved_.string() + ": " + ec.message());
+}
+
+}  // namespace platform
