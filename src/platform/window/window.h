@@ -1,0 +1,63 @@
+// The game's one window on SDL2 with an OpenGL 3.3 core context: borderless
+// and maximised, or a windowed size from "--window WxH". Its event pump feeds
+// the input state (input.h); it shows message boxes for dialogs.h.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct WindowOptions {
+  int width = 0, height = 0;  // 0: borderless and maximised over the whole screen
+  std::string caption = "Borvik";
+  bool hidden = false;        // never shown (tools, tests)
+  bool grabMouse = true;      // relative mouse mode while focused
+};
+
+// Takes "--window WxH" out of args into options. Throws std::invalid_argument
+// for a missing or malformed size.
+void ParseWindowOptions(std::vector<std::string>& args, WindowOptions& options);
+
+class Window {
+ public:
+  // Throws std::runtime_error naming what SDL or GL refused.
+  static std::unique_ptr<Window> Open(const WindowOptions& options);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Drawable size in pixels.
+  int Width() const;
+  int Height() const;
+
+  // Handles every pending event. False once closing was asked for.
+  bool PumpEvents();
+  bool CloseRequested() const;
+  void RequestClose();
+  bool Focused() const;
+
+  void SetCaption(std::string_view caption);
+  std::string Caption() const;
+
+  // Shows the finished frame.
+  void Present();
+
+  // "4.5 (Core Profile) Mesa ..." as the driver reports it.
+  std::string GlVersion() const;
+  // The SDL_Window* and SDL_GLContext behind this window, for the tool windows.
+  void* NativeWindow() const;
+  void* NativeContext() const;
+
+  struct Impl;
+
+ private:
+  explicit Window(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// A short tone through SDL audio; nothing (logged once) when no device opens.
+void Beep();
+
+}  // namespace platform

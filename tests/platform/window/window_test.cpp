@@ -1,0 +1,52 @@
+// The window's command-line size, and a real window on SDL's offscreen driver.
+#include "platform/window/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/window/dialogs.h"
+#include "platform/window/input.h"
+
+namespace platform {
+namespace {
+
+TEST(WindowOptionsTest, SizeIsTakenOutOfTheArguments) {
+  std::vector<std::string> args = {"Game", "--window", "1280x1024", "--headless"};
+  WindowOptions o;
+  ParseWindowOptions(args, o);
+  EXPECT_EQ(o.width, 1280);
+  EXPECT_EQ(o.height, 1024);
+  EXPECT_EQ(args, (std::vector<std::string>{"Game", "--headless"}));
+  for (const char* bad : {"1280", "x1024", "0x10", "12ax5", "-5x5"}) {
+    std::vector<std::string> a = {"--window", bad};
+    EXPECT_THROW(ParseWindowOptions(a, o), std::invalid_argument) << bad;
+  }
+  std::vector<std::string> missing = {"--window"};
+  EXPECT_THROW(ParseWindowOptions(missing, o), std::invalid_argument);
+}
+
+TEST(WindowTest, OffscreenWindowHasAContextAndACaption) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::unique_ptr<Window> w;
+  try {
+    w = Window::Open({.width = 320, .height = 200, .caption = "Borvik", .hidden = true});
+  } catch (const std::exception& e) {
+    GTEST_SKIP() << "no GL context here: " << e.what();
+  }
+  EXPECT_EQ(w->Width(), 320);
+  EXPECT_EQ(w->Height(), 200);
+  EXPECT_NE(w->GlVersion(), "unknown");
+  w->SetCaption("close");
+  EXPECT_EQ(w->Caption(), "close");
+  EXPECT_TRUE(w->PumpEvents());
+  w->RequestClose();
+  EXPECT_FALSE(w->PumpEvents());
+  // The window's layout knows the letters of the US keymap SDL starts with.
+  EXPECT_EQ(KeyForChar(U'w'), Key::W);
+  EXPECT_EQ(KeyForChar(U'+'), Key::Equals);  // shifted: from the table of SDL's layout
+  EXPECT_EQ(KeyForChar(U'ц'), Key::None);
+}
+
+}  // namespace
+}  // namespace platform
