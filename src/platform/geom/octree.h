@@ -79,6 +79,7 @@ class Octree {
   // Precomputed for the ray test (Möller–Trumbore): a corner and two edges.
   struct Tri {
     glm::vec3 v0, e1, e2;
+    float parallel;  // |det| below this: the ray runs along the face
   };
   struct Node {
     std::uint32_t firstChild = 0;  // 0: a leaf; otherwise eight children in a row

@@ -1,0 +1,126 @@
+// Octree construction: triangles are pushed down into every child cell they
+// really overlap, so leaves hold short lists and inner nodes hold none.
+#include "platform/geom/octree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <glm/geometric.hpp>
+
+#include "platform/geom/overlap.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMaxDepth = 10;
+// A cell with this many triangles or fewer is not split further: the ray
+// test of a handful of triangles costs less than another level of cells.
+constexpr std::uint32_t kSmallLeaf = 4;
+
+Aabb ChildCell(const Aabb& cell, int child) {
+  glm::vec3 mid = cell.Centre();
+  Aabb c;
+  for (int a = 0; a < 3; ++a) {
+    bool upper = (child >> a) & 1;
+    c.min[a] = upper ? mid[a] : cell.min[a];
+    c.max[a] = upper ? cell.max[a] : mid[a];
+  }
+  return c;
+}
+
+}  // namespace
+
+Octree::Octree(std::span<const glm::vec3> positions, std::span<const std::uint32_t> indices, int depth) {
+  Build(positions, indices, depth);
+}
+
+void Octree::Build(std::span<const glm::vec3> positions, std::span<const std::uint32_t> indices, int depth) {
+  std::size_t corners = indices.empty() ? positions.size() : indices.size();
+  if (corners % 3 != 0) throw std::invalid_argument("octree: corner count is not a multiple of 3");
+  tris_.clear();
+  tris_.reserve(corners / 3);
+  bounds_ = Aabb{};
+  for (std::size_t i = 0; i < corners; i += 3) {
+    glm::vec3 v[3];
+    for (int k = 0; k < 3; ++k) {
+      std::size_t at = indices.empty() ? i + k : indices[i + k];
+      if (at >= positions.size()) throw std::invalid_argument("octree: vertex index out of range");
+      v[k] = positions[at];
+      bounds_.Add(v[k]);
+    }
+    glm::vec3 e1 = v[1] - v[0], e2 = v[2] - v[0];
+    // Below this |det| the ray runs along the plane (1e-6 of the face's size).
+    float parallel = 1e-6f * glm::length(glm::cross(e1, e2));
+    tris_.push_back({v[0], e1, e2, parallel});
+  }
+  stamps_.assign(tris_.size(), 0);
+  stamp_ = 0;
+  Rebuild(depth);
+}
+
+void Octree::Rebuild(int depth) {
+  depth_ = std::clamp(depth, 0, kMaxDepth);
+  nodes_.clear();
+  leafTris_.clear();
+  nodes_.push_back({});
+  if (tris_.empty()) {
+    root_ = Aabb{};
+    return;
+  }
+  // Grow the root so that faces lying on the bounds (a flat floor) are inside
+  // cells of non-zero size.
+  float grow = 1e-4f * std::max({bounds_.Size().x, bounds_.Size().y, bounds_.Size().z, 1e-3f});
+  root_.min = bounds_.min - glm::vec3(grow);
+  root_.max = bounds_.max + glm::vec3(grow);
+  std::vector<std::uint32_t> work(tris_.size());
+  for (std::uint32_t i = 0; i < work.size(); ++i) work[i] = i;
+  Split(0, root_, 0, work, 0, work.size());
+  nodes_.shrink_to_fit();
+  leafTris_.shrink_to_fit();
+}
+
+// work[workBegin, workEnd) holds the node's triangles; children append their
+// lists after workEnd and drop them when done.
+void Octree::Split(std::uint32_t node, const Aabb& cell, int level, std::vector<std::uint32_t>& work,
+                   std::size_t workBegin, std::size_t workEnd) {
+  std::uint32_t count = static_cast<std::uint32_t>(workEnd - workBegin);
+  if (level >= depth_ || count <= kSmallLeaf) {
+    nodes_[node].first = static_cast<std::uint32_t>(leafTris_.size());
+    nodes_[node].count = count;
+    leafTris_.insert(leafTris_.end(), work.begin() + workBegin, work.begin() + workEnd);
+    return;
+  }
+  std::uint32_t firstChild = static_cast<std::uint32_t>(nodes_.size());
+  nodes_[node].firstChild = firstChild;
+  nodes_.resize(nodes_.size() + 8);
+  // A child cell is tested a hair larger, so that a triangle touching the
+  // shared face of two cells is found from either side.
+  glm::vec3 slack = (root_.max - root_.min) * 1e-6f;
+  for (int c = 0; c < 8; ++c) {
+    Aabb child = ChildCell(cell, c);
+    Aabb test{child.min - slack, child.max + slack};
+    std::size_t begin = work.size();
+    for (std::size_t i = workBegin; i < workEnd; ++i) {
+      const Tri& t = tris_[work[i]];
+      if (TriangleOverlapsBox(t.v0, t.v0 + t.e1, t.v0 + t.e2, test)) work.push_back(work[i]);
+    }
+    std::size_t end = work.size();
+    if (end > begin) Split(firstChild + c, child, level + 1, work, begin, end);
+    work.resize(begin);
+  }
+}
+
+std::array<glm::vec3, 3> Octree::Triangle(std::uint32_t index) const {
+  const Tri& t = tris_.at(index);
+  return {t.v0, t.v0 + t.e1, t.v0 + t.e2};
+}
+
+glm::vec3 Octree::TriangleNormal(std::uint32_t index) const {
+  const Tri& t = tris_.at(index);
+  glm::vec3 n = glm::cross(t.e1, t.e2);
+  float len = glm::length(n);
+  return len > 0.0f ? n / len : glm::vec3(0.0f);
+}
+
+}  // namespace platform
