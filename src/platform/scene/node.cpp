@@ -109,12 +109,10 @@ void Node::TurnFrameOnto(const glm::vec3& newDirection) {
 
 void Node::RequestDirection(const glm::vec3& d) {
   const float len = glm::length(d);
-  if (len > kTiny) {
-    TurnFrameOnto(d / len);
-    requested_direction_ = direction_;
-  } else {
-    requested_direction_ = d;  // wait for a component that makes it usable
-  }
+  if (len > kTiny) TurnFrameOnto(d / len);
+  // Kept as given, so that the next component edits the raw request; a zero
+  // request leaves the frame alone until a later component makes it usable.
+  requested_direction_ = d;
 }
 
 void Node::SetDirection(const glm::vec3& d) { RequestDirection(d); }

@@ -30,9 +30,11 @@ namespace platform {
 // - SetUp keeps the direction and takes the part of the new up orthogonal to
 //   it; an up parallel to the direction turns the whole frame by the smallest
 //   rotation from the old up instead.
-// - Setting one direction component edits the last requested direction; while
-//   that request is the zero vector the orientation stays as it was, so
-//   setting X, then Y, then Z may pass through zero on the way.
+// - Setting one direction component edits the direction last asked for, as
+//   it was given (not normalised), when no other rotation came since; else
+//   the current direction. So setting X, then Y, then Z gives the direction of
+//   the three values, and may pass through the zero vector on the way (the
+//   orientation then stays as it was until a component makes it usable).
 class Node {
  public:
   explicit Node(std::string name = {});
