@@ -57,4 +57,12 @@ void MaterialLibrary::Forget(Material& m) {
   m.pictureTried = false;
 }
 
+void AddMissingMaterials(MaterialLibrary& lib, const MeshData& mesh) {
+  for (const auto& mm : mesh.materials) {
+    if (mm.name.empty() || lib.Find(mm.name)) continue;
+    Material& m = lib.Add(mm.name, mm.textureFile);
+    m.diffuse = mm.diffuse;
+  }
+}
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "platform/geom/mesh.h"
 #include "platform/scene/image.h"
 
 namespace platform {
@@ -64,5 +65,9 @@ class MaterialLibrary {
  private:
   std::vector<std::unique_ptr<Material>> materials_;
 };
+
+// Adds a material for each of the mesh's materials that the library lacks
+// (by name), with the file's texture and diffuse colour.
+void AddMissingMaterials(MaterialLibrary& lib, const MeshData& mesh);
 
 }  // namespace platform
