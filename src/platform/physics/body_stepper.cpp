@@ -17,8 +17,9 @@ namespace {
 // How far (in ellipsoid space, i.e. radii) a body keeps from what it touched, so the next
 // sweep starts clear of it.
 constexpr float kSkin = 0.002f;
-// Below this horizontal speed (units/s), a body on ground with nothing pushing it stops.
-constexpr float kRestSpeed = 2.0f;
+// A body on ground with nothing pushing it also brakes as if it were this much faster
+// (units/s), so that it comes to a stop instead of creeping on ever slower.
+constexpr float kBrakeSpeed = 60.0f;
 // In Bounce mode a landing slower than this (units/s) after the bounce settles on the ground.
 constexpr float kSettleSpeed = 20.0f;
 // A contact whose normal points down more than this is a ceiling: it ends a jump.
@@ -111,6 +112,13 @@ BodyStepper::Contact BodyStepper::Describe(const SweepHit& hit) const {
   // Normals map back to the world by the inverse of the scale that made ellipsoid space.
   c.normal = glm::normalize(hit.normal / radii_);
   c.walkable = c.normal.y >= cos_slope_;
+  if (!c.walkable && hit.normal.y >= edge_support_) {
+    // An edge or a corner low under the body (the rim of a ledge no higher than a step) holds
+    // it up like ground; a face is judged by its slope alone.
+    const auto index = static_cast<std::size_t>(hit.index);
+    const bool face = index < tris_.size() && std::fabs(glm::dot(hit.normal, tris_[index].normal)) > 0.9999f;
+    c.walkable = !face;
+  }
   c.push = c.normal;
   if (!c.walkable && c.normal.y > 0) {
     const glm::vec3 flat = Horizontal(c.normal);
@@ -140,9 +148,12 @@ BodyStepper::SlideResult BodyStepper::Slide(const glm::vec3& from, const glm::ve
       pos += rem;
       break;
     }
-    pos += rem * hit.t + hit.normal * kSkin;
-    rem *= 1.0f - hit.t;
     const Contact contact = Describe(hit);
+    // Back off from ground we stop on straight up, so that a body resting on a slope does not
+    // creep down it by the skin every frame.
+    const bool stop = stopOnWalkable && contact.walkable;
+    pos += rem * hit.t + (stop ? glm::vec3(0, kSkin, 0) : hit.normal * kSkin);
+    rem *= 1.0f - hit.t;
     r.contacts[r.count++] = contact;
     if (contact.walkable) {
       r.walkable = true;
@@ -173,6 +184,8 @@ void BodyStepper::Step(const CollisionManager& manager, DynamicBody& body, glm::
   restitution_ = bounce ? std::clamp(body.bounceFactor, 0.0f, 1.0f) : 0.0f;
   const float stepHeight = body.stepHeight >= 0 ? body.stepHeight : 0.35f * radii_.y;
   const bool wasGrounded = body.on_ground_;
+  // On a unit sphere, a contact at height f × radius above the bottom has a normal with Y = 1 - f.
+  edge_support_ = std::clamp(1.0f - stepHeight / radii_.y, 0.5f, 0.95f);
 
   // Velocity: exact integration of dv/dt = a - k v horizontally; gravity or the jump vertically.
   glm::vec3 v = body.velocity_;
@@ -180,18 +193,26 @@ void BodyStepper::Step(const CollisionManager& manager, DynamicBody& body, glm::
   const float k = std::max(0.0f, baseDrag * body.drag_factor_);
   const glm::vec3 ah = Horizontal(accel);
   glm::vec3 vh = Horizontal(v);
+  const bool braking = wasGrounded && ah == glm::vec3(0);
   if (k > 1e-6f) {
     const float e = std::exp(-k * h);
-    vh = vh * e + ah * ((1.0f - e) / k);
+    if (braking) {
+      // dv/dt = -k (v + kBrakeSpeed) along the motion, down to a standstill.
+      const float speed = glm::length(vh);
+      const float slower = (speed + kBrakeSpeed) * e - kBrakeSpeed;
+      vh = slower > 0 ? vh * (slower / speed) : glm::vec3(0);
+    } else {
+      vh = vh * e + ah * ((1.0f - e) / k);
+    }
   } else {
     vh += ah * h;
   }
-  if (wasGrounded && ah == glm::vec3(0) && glm::length(vh) < kRestSpeed) vh = glm::vec3(0);
   const bool jumping = body.Jumping();
   float vy = jumping ? body.jump_speed_ : v.y + (accel.y + manager.gravity) * h;
   v = {vh.x, vy, vh.z};
 
-  glm::vec3 lateral = v * h;
+  // The mean of the old and new velocity: exact for gravity, close for the drag.
+  glm::vec3 lateral = (v + glm::vec3(body.velocity_.x, jumping ? vy : body.velocity_.y, body.velocity_.z)) * (0.5f * h);
   float down = 0;
   if (jumping) {
     lateral.y = std::min(lateral.y, body.jump_left_);
@@ -211,8 +232,9 @@ void BodyStepper::Step(const CollisionManager& manager, DynamicBody& body, glm::
     const SlideResult across = Slide(up.end, eLat, false, false, true);
     const glm::vec3 drop(0, -(up.end.y + kSkin), 0);
     const SweepHit land = Nearest(across.end, drop);
-    if (land.Hit() && Describe(land).walkable) {
-      const glm::vec3 landed = across.end + drop * land.t + land.normal * kSkin;
+    const bool low = (land.point.y + 1.0f) * radii_.y <= stepHeight + 0.01f;
+    if (land.Hit() && low && Describe(land).walkable) {
+      const glm::vec3 landed = across.end + drop * land.t + glm::vec3(0, kSkin, 0);
       if (glm::length(Horizontal(landed)) > glm::length(Horizontal(a.end)) + 1e-4f) {
         a = across;
         a.end = landed;
@@ -247,7 +269,7 @@ void BodyStepper::Step(const CollisionManager& manager, DynamicBody& body, glm::
       const glm::vec3 m(0, probe / radii_.y, 0);
       const SweepHit hit = Nearest(pos, m);
       if (hit.Hit() && (landedOn = Describe(hit)).walkable) {
-        pos += m * hit.t + hit.normal * kSkin;
+        pos += m * hit.t + glm::vec3(0, kSkin, 0);
         held = true;
       }
     }

@@ -75,6 +75,7 @@ class BodyStepper {
   std::vector<Obstacle> obstacles_;
   glm::vec3 radii_{1};
   float cos_slope_ = 0.64f;
+  float edge_support_ = 0.65f;  // see Describe
   float restitution_ = 0;
 };
 
