@@ -344,7 +344,7 @@ TEST(Collision, ThinWallsHoldAtAnyFrameTimeAndSpeed) {
 
 TEST(Collision, ClimbsStairsAndWalksOffLedges) {
   World w;
-  w.level.Floor(0);
+  w.level.Floor(0, 5000);
   for (int i = 0; i < 8; ++i) w.level.Box({200.0f + 50 * i, 0, -300}, {2000, 25.0f * (i + 1), 300});
   w.Finish();
   DynamicBody& body = w.AddBody({0, 101, 0});
