@@ -1,0 +1,183 @@
+// GL buffers, textures and shader compilation for the renderer.
+#include "platform/render/gpu.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstddef>
+
+#include "platform/core/error.h"
+
+namespace platform::gpu {
+
+namespace {
+
+void Attrib(unsigned index, int size, GLenum type, std::size_t stride, std::size_t offset) {
+  glEnableVertexAttribArray(index);
+  if (type == GL_INT)
+    glVertexAttribIPointer(index, size, type, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
+  else
+    glVertexAttribPointer(index, size, type, GL_FALSE, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
+}
+
+template <class V>
+Mesh UploadVertices(const std::vector<V>& vertices, const std::vector<std::uint32_t>& indices,
+                    const std::vector<MeshPart>& parts) {
+  Mesh m;
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vbo);
+  glGenBuffers(1, &m.ebo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(V)), vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+  Attrib(0, 3, GL_FLOAT, sizeof(V), offsetof(V, position));
+  Attrib(1, 3, GL_FLOAT, sizeof(V), offsetof(V, normal));
+  Attrib(2, 2, GL_FLOAT, sizeof(V), offsetof(V, uv));
+  m.indexCount = static_cast<int>(indices.size());
+  m.parts = parts;
+  if (m.parts.empty()) m.parts.push_back({"", 0, static_cast<std::uint32_t>(indices.size())});
+  return m;
+}
+
+}  // namespace
+
+Mesh Upload(const MeshData& mesh) {
+  Mesh m = UploadVertices(mesh.vertices, mesh.indices, mesh.parts);
+  glVertexAttribI4i(3, 0, 0, 0, 0);
+  glVertexAttrib4f(4, 1, 0, 0, 0);
+  glBindVertexArray(0);
+  return m;
+}
+
+Mesh Upload(const SkinnedMesh& mesh) {
+  Mesh m = UploadVertices(mesh.vertices, mesh.indices, mesh.parts);
+  Attrib(3, 4, GL_INT, sizeof(SkinnedVertex), offsetof(SkinnedVertex, bones));
+  Attrib(4, 4, GL_FLOAT, sizeof(SkinnedVertex), offsetof(SkinnedVertex, weights));
+  m.skinned = true;
+  glBindVertexArray(0);
+  return m;
+}
+
+void Free(Mesh& m) {
+  if (m.vao) glDeleteVertexArrays(1, &m.vao);
+  if (m.vbo) glDeleteBuffers(1, &m.vbo);
+  if (m.ebo) glDeleteBuffers(1, &m.ebo);
+  m = {};
+}
+
+void DrawRange(const Mesh& m, std::uint32_t first, std::uint32_t count) {
+  glBindVertexArray(m.vao);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<std::size_t>(first) * 4));
+}
+
+unsigned UploadTexture(const Image& image) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  return t;
+}
+
+unsigned UploadAlphaTexture(int width, int height, const std::uint8_t* pixels) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+void FreeTexture(unsigned texture) {
+  if (texture) glDeleteTextures(1, &texture);
+}
+
+unsigned CompileProgram(const std::string& vs, const std::string& fs, const std::string& name) {
+  auto compile = [&](GLenum kind, const std::string& src) {
+    GLuint s = glCreateShader(kind);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[2048] = {};
+      glGetShaderInfoLog(s, sizeof log, nullptr, log);
+      glDeleteShader(s);
+      throw LoadError(name, std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " program: " + log);
+    }
+    return s;
+  };
+  GLuint v = compile(GL_VERTEX_SHADER, vs);
+  GLuint f = 0;
+  try {
+    f = compile(GL_FRAGMENT_SHADER, fs);
+  } catch (...) {
+    glDeleteShader(v);
+    throw;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glBindAttribLocation(p, 0, "aPosition");
+  glBindAttribLocation(p, 1, "aNormal");
+  glBindAttribLocation(p, 2, "aUv");
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    glDeleteProgram(p);
+    throw LoadError(name, std::string("link: ") + log);
+  }
+  return p;
+}
+
+MeshData MakeSphereData(int slices, int stacks) {
+  MeshData d;
+  slices = std::max(slices, 3);
+  stacks = std::max(stacks, 2);
+  for (int j = 0; j <= stacks; ++j) {
+    float v = static_cast<float>(j) / stacks;
+    float phi = static_cast<float>(M_PI) * v;
+    for (int i = 0; i <= slices; ++i) {
+      float u = static_cast<float>(i) / slices;
+      float theta = 2 * static_cast<float>(M_PI) * u;
+      glm::vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+      d.vertices.push_back({n, n, {u, 1 - v}});
+    }
+  }
+  for (int j = 0; j < stacks; ++j)
+    for (int i = 0; i < slices; ++i) {
+      std::uint32_t a = j * (slices + 1) + i, b = a + slices + 1;
+      d.indices.insert(d.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+    }
+  return d;
+}
+
+MeshData MakePlaneData() {
+  MeshData d;
+  d.vertices = {{{-0.5f, -0.5f, 0}, {0, 0, 1}, {0, 0}},
+                {{0.5f, -0.5f, 0}, {0, 0, 1}, {1, 0}},
+                {{0.5f, 0.5f, 0}, {0, 0, 1}, {1, 1}},
+                {{-0.5f, 0.5f, 0}, {0, 0, 1}, {0, 1}}};
+  d.indices = {0, 1, 2, 0, 2, 3};
+  return d;
+}
+
+}  // namespace platform::gpu

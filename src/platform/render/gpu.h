@@ -1,0 +1,42 @@
+// Private to the renderer: GPU meshes, textures and program compilation.
+// Handles are plain GL names (no GL header here).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/geom/mesh.h"
+#include "platform/geom/skeleton.h"
+#include "platform/scene/image.h"
+
+namespace platform::gpu {
+
+struct Mesh {
+  unsigned vao = 0, vbo = 0, ebo = 0;
+  int indexCount = 0;
+  bool skinned = false;
+  std::vector<MeshPart> parts;
+};
+
+// Attribute locations: 0 position, 1 normal, 2 uv, 3 bone indices, 4 weights.
+Mesh Upload(const MeshData& mesh);
+Mesh Upload(const SkinnedMesh& mesh);
+void Free(Mesh& mesh);
+// Triangles [first, first + count) of the index buffer.
+void DrawRange(const Mesh& mesh, std::uint32_t first, std::uint32_t count);
+
+// RGBA rows top to bottom, mipmapped, repeating.
+unsigned UploadTexture(const Image& image);
+// One byte per texel, used as alpha (font atlases).
+unsigned UploadAlphaTexture(int width, int height, const std::uint8_t* pixels);
+void FreeTexture(unsigned texture);
+
+// Throws LoadError(name, compiler or linker log).
+unsigned CompileProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                        const std::string& name);
+
+// A unit sphere (radius 1) and a unit plane (1 x 1 in XY facing +Z).
+MeshData MakeSphereData(int slices, int stacks);
+MeshData MakePlaneData();
+
+}  // namespace platform::gpu

@@ -1,0 +1,89 @@
+// The OpenGL 3.3 renderer: the scene tree seen from a camera (one light,
+// linear fog, background colour, materials with their blending), meshes and
+// skinned meshes, and screen-space sprites and texts on top in pixels with
+// the origin at the top left. Needs a current GL context (Window).
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/geom/mesh.h"
+#include "platform/geom/skeleton.h"
+#include "platform/scene/material.h"
+#include "platform/scene/node.h"
+#include "platform/scene/objects.h"
+
+namespace platform {
+
+class Font;
+
+struct ViewSettings {
+  glm::vec4 background{0.0f, 0.0f, 0.0f, 1.0f};
+  bool fog = true;
+  float fogStart = 1.0f, fogEnd = 3000.0f;  // eye distance, scene units
+  glm::vec4 fogColor{0.0f, 0.0f, 0.0f, 1.0f};  // alpha unused
+  float motionBlur = 0.0f;  // share of the previous frame kept (the game uses 0.19)
+};
+
+// A screen-space sprite: centre, size and rotation in pixels / degrees.
+struct Sprite2D {
+  float x = 0, y = 0, width = 1, height = 1;
+  float rotation = 0;                 // degrees, clockwise on screen
+  glm::vec4 color{1.0f};              // multiplies the picture
+  Material* material = nullptr;       // picture and blending; none: a flat colour
+  float tilesX = 1, tilesY = 1;       // the picture repeated across the sprite
+};
+
+class Renderer {
+ public:
+  // Throws std::runtime_error when the context is not GL 3.3 core or better.
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Materials named by scene objects are looked up here first, then in a
+  // library of the renderer's own built from texture names.
+  void SetMaterials(MaterialLibrary* library);
+
+  // Clears to the background and sets the viewport.
+  void BeginFrame(int width, int height, const ViewSettings& view);
+  // The tree below root, in order, from the camera; hidden objects and their
+  // children are skipped. The light is the first shining Light in the tree.
+  void DrawScene(Node& root, const Camera& camera);
+  // Motion blur over what DrawScene drew (before the screen-space layer).
+  void FinishScene();
+
+  // Mesh drawing inside DrawScene's view (also for DirectRender hooks and
+  // object kinds the walk hands over). The GPU copy is made on first use and
+  // kept per MeshData address until ForgetMesh.
+  void DrawMesh(const MeshData& mesh, const glm::mat4& model);
+  void DrawSkinned(const SkinnedMesh& mesh, const std::vector<glm::mat4>& skinning, const glm::mat4& model);
+  void ForgetMesh(const void* mesh);
+
+  // Screen-space layer, drawn over everything in call order.
+  void DrawSprite2D(const Sprite2D& sprite);
+  void DrawText2D(Font& font, std::string_view utf8, float x, float y, const glm::vec4& color);
+
+  // Reads the frame drawn so far and writes it as a PNG, whole or not at all.
+  // Throws LoadError naming the file when it cannot be written.
+  void SaveScreenshot(std::string_view path) const;
+  // The frame drawn so far as RGBA rows, top to bottom.
+  std::vector<std::uint8_t> ReadPixels() const;
+
+  int Width() const;
+  int Height() const;
+  // Triangles drawn since BeginFrame.
+  long long TrianglesDrawn() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// Drawing of the scene's richer object kinds, as the walk meets them:
+// skinned actors and their proxies (skinned on the GPU).
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/renderer_impl.h"
+#include "platform/scene/actor.h"
+#include "platform/scene/actor_proxy.h"
+
+namespace platform {
+
+namespace {
+
+// Bone matrices (model space, the actor's offset applied) times the inverse
+// bind pose: what carries a bind-pose vertex to the pose.
+void Skinning(const SkinnedMesh& mesh, const std::vector<glm::mat4>& bones, std::vector<glm::mat4>& out) {
+  out.resize(bones.size());
+  for (std::size_t b = 0; b < bones.size(); ++b)
+    out[b] = b < mesh.inverseBind.size() ? bones[b] * mesh.inverseBind[b] : bones[b];
+}
+
+}  // namespace
+
+bool Renderer::Impl::DrawExtraKind(Renderer& self, Node& node, const glm::mat4& model) {
+  thread_local std::vector<glm::mat4> pose, skin;
+  if (auto* actor = dynamic_cast<Actor*>(&node)) {
+    if (!actor->HasMesh()) return true;
+    MaterialLibrary* saved = materials;
+    if (actor->materials) materials = actor->materials;
+    Skinning(actor->Mesh(), actor->BoneMatrices(), skin);
+    self.DrawSkinned(actor->Mesh(), skin, model);
+    materials = saved;
+    return true;
+  }
+  if (auto* proxy = dynamic_cast<ActorProxy*>(&node)) {
+    // A hidden master is drawn only here, with the proxy's transform and frame.
+    Actor* master = proxy->master;
+    if (!master || !master->HasMesh() || !proxy->drawMasterMesh) return true;
+    master->PoseAt(proxy->player.currentFrame, pose);
+    Skinning(master->Mesh(), pose, skin);
+    MaterialLibrary* saved = materials;
+    if (master->materials) materials = master->materials;
+    overrideMaterial = proxy->material;  // empty: the master's own materials
+    self.DrawSkinned(master->Mesh(), skin, model);
+    overrideMaterial.clear();
+    materials = saved;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace platform
