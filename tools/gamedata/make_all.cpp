@@ -2,6 +2,9 @@
 #include "make_all.h"
 
 #include "gamedata.h"
+#include "interface_pictures.h"
+#include "level_files.h"
+#include "menu_pages.h"
 #include "platform/core/log.h"
 #include "characters.h"
 
@@ -10,6 +13,13 @@ namespace gamedata {
 void MakeGameFolder(const std::filesystem::path& outDir) {
   std::filesystem::create_directories(outDir);
   Output out{std::filesystem::absolute(outDir)};
+  MakeLevels(out);
+  MakeInterfacePictures(out);
+  MakeShaders(out);
+  // The start-up deletes the page files and the asset list, then unpacks
+  // them again from the main archive.
+  PackArchive(out, "1-Game-1.7z", "", MakeMenus(out), true);
+  out.WriteText("Console", {"1", "LEVEL1"});
 #ifdef GAMEDATA_HAVE_CHARACTERS
   MakeCharacters(out);
 #endif
