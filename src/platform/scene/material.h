@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/geom/mesh.h"
@@ -25,6 +26,7 @@ struct Material {
   Blending blending = Blending::Opaque;
   ImageAlpha imageAlpha = ImageAlpha::Default;
   glm::vec4 diffuse{1.0f};  // front face diffuse colour, RGBA 0..1
+  glm::vec2 textureScale{1.0f};  // repeats of the picture across the face
 
   // Renderer's slot (e.g. a texture name); the scene never reads it.
   std::uint32_t rendererHandle = 0;
