@@ -9,6 +9,7 @@ namespace platform {
 
 class Node;
 class Octree;
+class FreeForm;
 class CollisionManager;
 
 enum class BodyMode { Slide, Bounce };
@@ -77,8 +78,16 @@ class StaticBody {
   bool Identity() const { return identity_; }
   const glm::mat4& FromWorld() const { return from_world_; }
 
+  // The free-form mesh the octree belongs to, if the body was made from one: its placement
+  // is read again at every step, so the mesh may move after its octree was built.
+  const FreeForm* Mesh() const { return mesh_; }
+  void SetMesh(const FreeForm* mesh) { mesh_ = mesh; }
+  // Re-reads the mesh's placement (no-op without a mesh).
+  void Refresh();
+
  private:
   const Octree* octree_;
+  const FreeForm* mesh_ = nullptr;
   glm::mat4 to_world_;
   glm::mat4 from_world_;
   bool identity_ = true;

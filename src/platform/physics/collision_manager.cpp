@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/physics/body_stepper.h"
+#include "platform/scene/freeform.h"
 #include "platform/scene/node.h"
 
 namespace platform {
@@ -37,6 +38,13 @@ StaticBody& CollisionManager::Static(const Octree& octree, const glm::mat4& toWo
   return *statics_.back();
 }
 
+StaticBody& CollisionManager::Static(const FreeForm& mesh) {
+  StaticBody& body = Static(mesh.GetOctree());
+  body.SetMesh(&mesh);
+  body.Refresh();
+  return body;
+}
+
 StaticBody* CollisionManager::FindStatic(const Octree& octree) const {
   for (const auto& s : statics_)
     if (&s->GetOctree() == &octree) return s.get();
@@ -53,6 +61,7 @@ void CollisionManager::Step(double dt) {
   const int subSteps = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubStep - 1e-9)));
   const float h = static_cast<float>(dt / subSteps);
 
+  for (const auto& s : statics_) s->Refresh();
   // World positions and accelerations, read once; the step writes positions back at the end.
   auto& others = stepper_->bodies;
   auto& accels = stepper_->accels;

@@ -48,6 +48,9 @@ class CollisionManager {
   // so reloading a level into one mesh keeps one collider).
   StaticBody& Static(const Octree& octree, const glm::mat4& toWorld = glm::mat4(1.0f));
   StaticBody* FindStatic(const Octree& octree) const;
+  // The static body of a free-form mesh's octree (build the octree first: an unbuilt one
+  // holds no triangles). The body follows the mesh if it moves.
+  StaticBody& Static(const FreeForm& mesh);
   void RemoveStatic(const Octree& octree);
 
   // Moves every active dynamic body by dt seconds (at most kMaxStep) and clears the

@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/physics/collision_manager.h"
+#include "platform/scene/freeform.h"
 #include "platform/scene/node.h"
 #include "test_level.h"
 
@@ -356,4 +357,31 @@ TEST(Collision, ClimbsStairsAndWalksOffLedges) {
   EXPECT_GT(At(body).x, 2040);
   EXPECT_NEAR(At(body).y, 100, 1.0f);
   EXPECT_TRUE(body.OnGround());
+}
+
+TEST(Collision, FreeFormMeshIsAStaticBodyAndMayMove) {
+  // A 3DS-style mesh stored Z up (a floor in the plane z = 0), stood upright as the level is.
+  platform::MeshData data;
+  for (glm::vec3 p : {glm::vec3(-2000, -2000, 0), glm::vec3(2000, -2000, 0), glm::vec3(2000, 2000, 0),
+                      glm::vec3(-2000, 2000, 0)})
+    data.vertices.push_back({p});
+  data.indices = {0, 1, 2, 0, 2, 3};
+  data.parts.push_back({"floor", 0, 6});
+  Node root;
+  auto& mesh = root.AddChild<platform::FreeForm>();
+  mesh.SetMesh(data);
+  mesh.SetDirection(0, 1, 0);
+  mesh.BuildOctree(3);
+  CollisionManager manager;
+  manager.Static(mesh).friction = 10;
+  Node& node = root.AddChild<Node>();
+  node.SetPosition({0, 300, 0});
+  DynamicBody& body = manager.Dynamic(node);
+  body.size = {40, 100, 40};
+  for (int i = 0; i < 100; ++i) manager.Step(0.024);
+  EXPECT_NEAR(At(body).y, 100, 1.0f);
+  mesh.SetPosition({0, -300, 0});
+  for (int i = 0; i < 100; ++i) manager.Step(0.024);
+  EXPECT_NEAR(At(body).y, -200, 1.0f);
+  EXPECT_EQ(manager.Statics().size(), 1u);
 }
