@@ -68,11 +68,13 @@ void Octree::Rebuild(int depth) {
     root_ = Aabb{};
     return;
   }
-  // Grow the root so that faces lying on the bounds (a flat floor) are inside
-  // cells of non-zero size.
-  float grow = 1e-4f * std::max({bounds_.Size().x, bounds_.Size().y, bounds_.Size().z, 1e-3f});
-  root_.min = bounds_.min - glm::vec3(grow);
-  root_.max = bounds_.max + glm::vec3(grow);
+  // The root is a cube around the bounds, a little larger so that faces on
+  // the bounds (a flat floor) are inside: cubic cells keep levels that are
+  // wide and low from being cut into thin slabs that long walls cross by the
+  // hundred.
+  float side = std::max({bounds_.Size().x, bounds_.Size().y, bounds_.Size().z, 1e-3f}) * (1.0f + 2e-4f);
+  root_.min = bounds_.Centre() - glm::vec3(side * 0.5f);
+  root_.max = bounds_.Centre() + glm::vec3(side * 0.5f);
   std::vector<std::uint32_t> work(tris_.size());
   for (std::uint32_t i = 0; i < work.size(); ++i) work[i] = i;
   Split(0, root_, 0, work, 0, work.size());

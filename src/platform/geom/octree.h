@@ -86,6 +86,7 @@ class Octree {
     std::uint32_t first = 0;       // a leaf's triangles: leafTris_[first, first + count)
     std::uint32_t count = 0;
   };
+  struct Walk;
   void Split(std::uint32_t node, const Aabb& cell, int level, std::vector<std::uint32_t>& work,
              std::size_t workBegin, std::size_t workEnd);
   bool LeafRay(const Node& leaf, const glm::vec3& o, const glm::vec3& d, float& best, std::uint32_t& hitTri) const;

@@ -15,10 +15,6 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 // one of them despite rounding.
 constexpr float kEdgeSlack = 1e-5f;
 
-struct Ray {
-  glm::vec3 o, d, inv;
-};
-
 }  // namespace
 
 // Möller–Trumbore over a leaf's triangles; best shrinks to the nearest hit.
@@ -48,102 +44,86 @@ bool Octree::LeafRay(const Node& leaf, const glm::vec3& o, const glm::vec3& d, f
   return hit;
 }
 
+// The walk works on slab parameters: for each axis the ray's t at the cell's
+// near and far planes. A child's planes are the parent's and the average of
+// the two (the mid-plane), so no cell bounds are ever computed. Axes along
+// which the ray goes backwards are mirrored, so that every t grows with the
+// child's bit on that axis; the mirror bits turn a walk index into the stored
+// child index.
+struct Octree::Walk {
+  const Octree& tree;
+  glm::vec3 o, d;
+  int mirror = 0;
+  float best = 0.0f;  // nearest hit so far (starts just past maxDistance)
+  std::uint32_t hitTri = 0;
+  bool found = false;
+
+  // True when the walk can stop: a hit inside this cell beats everything
+  // after it.
+  bool Visit(std::uint32_t node, glm::vec3 t0, glm::vec3 t1) {
+    float enter = std::max(std::max(t0.x, t0.y), t0.z);
+    float exit = std::min(std::min(t1.x, t1.y), t1.z);
+    if (exit < 0.0f || enter > best || enter > exit) return false;
+    const Node& n = tree.nodes_[node];
+    if (n.firstChild == 0) {
+      if (n.count != 0 && tree.LeafRay(n, o, d, best, hitTri)) {
+        found = true;
+        return best <= exit;
+      }
+      return false;
+    }
+    glm::vec3 tm = (t0 + t1) * 0.5f;
+    // The first child: the entry plane's axis has bit 0; another axis has its
+    // bit set when the ray crossed that mid-plane before entering.
+    int child = 0;
+    if (t0.x >= t0.y && t0.x >= t0.z) {
+      child = (tm.y < t0.x ? 2 : 0) | (tm.z < t0.x ? 4 : 0);
+    } else if (t0.y >= t0.z) {
+      child = (tm.x < t0.y ? 1 : 0) | (tm.z < t0.y ? 4 : 0);
+    } else {
+      child = (tm.x < t0.z ? 1 : 0) | (tm.y < t0.z ? 2 : 0);
+    }
+    while (true) {
+      glm::vec3 c0((child & 1) ? tm.x : t0.x, (child & 2) ? tm.y : t0.y, (child & 4) ? tm.z : t0.z);
+      glm::vec3 c1((child & 1) ? t1.x : tm.x, (child & 2) ? t1.y : tm.y, (child & 4) ? t1.z : tm.z);
+      if (Visit(n.firstChild + (child ^ mirror), c0, c1)) return true;
+      // Leave through the nearest far plane; past the parent's far plane on
+      // that axis the walk through this cell is over.
+      int axis = (c1.x <= c1.y && c1.x <= c1.z) ? 1 : (c1.y <= c1.z ? 2 : 4);
+      if (child & axis) return false;
+      child |= axis;
+    }
+  }
+};
+
 std::optional<RayHit> Octree::RayCast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                       bool flipNormal) const {
   float len = glm::length(direction);
   if (tris_.empty() || !(len > 0.0f) || !(maxDistance >= 0.0f)) return std::nullopt;
-  Ray ray{origin, direction / len, {}};
-  // Clip the ray to the root cell (slabs); a zero direction component keeps
-  // the whole range when the origin lies between that axis's planes.
-  float t0 = 0.0f, t1 = maxDistance;
+  Walk walk{*this, origin, direction / len, 0, 0.0f};
+  walk.best = std::nextafter(maxDistance, kInf);
+  glm::vec3 mo = origin, md = walk.d;  // the mirrored ray, for the walk only
+  glm::vec3 t0, t1;
   for (int a = 0; a < 3; ++a) {
-    if (ray.d[a] == 0.0f) {
-      ray.inv[a] = kInf;
-      if (ray.o[a] < root_.min[a] || ray.o[a] > root_.max[a]) return std::nullopt;
-      continue;
+    if (md[a] < 0.0f) {
+      // Mirror about the root's centre.
+      mo[a] = root_.min[a] + root_.max[a] - mo[a];
+      md[a] = -md[a];
+      walk.mirror |= 1 << a;
     }
-    ray.inv[a] = 1.0f / ray.d[a];
-    float ta = (root_.min[a] - ray.o[a]) * ray.inv[a];
-    float tb = (root_.max[a] - ray.o[a]) * ray.inv[a];
-    if (ta > tb) std::swap(ta, tb);
-    t0 = std::max(t0, ta);
-    t1 = std::min(t1, tb);
+    // Along a plane the slab is everything or nothing; a tiny slope keeps the
+    // arithmetic finite and gives the same cells.
+    float inv = 1.0f / std::max(md[a], 1e-30f);
+    t0[a] = (root_.min[a] - mo[a]) * inv;
+    t1[a] = (root_.max[a] - mo[a]) * inv;
   }
-  if (t0 > t1) return std::nullopt;
-
-  // Explicit stack of cells still to visit, nearest on top.
-  struct Item {
-    std::uint32_t node;
-    float t0, t1;
-    glm::vec3 min, max;
-  };
-  Item stack[8 * 11];
-  int top = 0;
-  stack[top++] = {0, t0, t1, root_.min, root_.max};
-  // Hits at exactly maxDistance count; best only shrinks.
-  float best = std::nextafter(maxDistance, kInf);
-  std::uint32_t hitTri = 0;
-  bool found = false;
-  while (top > 0) {
-    Item it = stack[--top];
-    if (it.t0 > best) continue;  // a hit nearer than this cell is already known
-    const Node& n = nodes_[it.node];
-    if (n.firstChild == 0) {
-      if (n.count != 0 && LeafRay(n, ray.o, ray.d, best, hitTri)) {
-        found = true;
-        // Every cell left on the stack starts at or after this one's exit, so
-        // a hit inside this cell cannot be beaten there.
-        if (best <= it.t1) break;
-      }
-      continue;
-    }
-    // Children the ray crosses, in order: start in the child holding the entry
-    // point, then flip an axis bit at each mid-plane crossing.
-    glm::vec3 mid = (it.min + it.max) * 0.5f;
-    float tmid[3];
-    int child = 0;
-    for (int a = 0; a < 3; ++a) {
-      if (ray.d[a] == 0.0f) {
-        tmid[a] = kInf;
-        if (ray.o[a] >= mid[a]) child |= 1 << a;
-        continue;
-      }
-      tmid[a] = (mid[a] - ray.o[a]) * ray.inv[a];
-      bool crossed = tmid[a] <= it.t0;
-      if (crossed != (ray.d[a] < 0.0f)) child |= 1 << a;
-      if (crossed) tmid[a] = kInf;
-    }
-    Item seq[4];
-    int count = 0;
-    float tcur = it.t0;
-    while (true) {
-      float next = std::min({tmid[0], tmid[1], tmid[2]});
-      float tend = std::min(next, it.t1);
-      Item c{n.firstChild + child, tcur, tend, {}, {}};
-      for (int a = 0; a < 3; ++a) {
-        bool upper = (child >> a) & 1;
-        c.min[a] = upper ? mid[a] : it.min[a];
-        c.max[a] = upper ? it.max[a] : mid[a];
-      }
-      seq[count++] = c;
-      if (next >= it.t1 || count == 4) break;
-      for (int a = 0; a < 3; ++a) {
-        if (tmid[a] == next) {
-          child ^= 1 << a;
-          tmid[a] = kInf;
-        }
-      }
-      tcur = next;
-    }
-    // Push far to near so the nearest is popped first.
-    for (int i = count - 1; i >= 0; --i) stack[top++] = seq[i];
-  }
-  if (!found) return std::nullopt;
+  walk.Visit(0, t0, t1);
+  if (!walk.found) return std::nullopt;
   RayHit hit;
-  hit.distance = best;
-  hit.point = ray.o + ray.d * best;
-  hit.triangle = hitTri;
-  hit.normal = TriangleNormal(hitTri);
+  hit.distance = walk.best;
+  hit.point = walk.o + walk.d * walk.best;
+  hit.triangle = walk.hitTri;
+  hit.normal = TriangleNormal(walk.hitTri);
   if (flipNormal) hit.normal = -hit.normal;
   return hit;
 }
