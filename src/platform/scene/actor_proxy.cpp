@@ -18,10 +18,10 @@ bool ActorProxy::VisibleInTree() const {
 }
 
 void ActorProxy::Evaluate() {
-  if (!master || !master->HasMesh()) return;
-  std::vector<glm::mat4> pose;
-  master->PoseAt(player.currentFrame, pose);
-  if (storeBonesMatrix) bones_ = std::move(pose);
+  // The pose only matters to us for the stored bones; the renderer poses
+  // the mesh itself when it draws.
+  if (!storeBonesMatrix || !master || !master->HasMesh()) return;
+  master->PoseAt(player.currentFrame, bones_);
 }
 
 void ActorProxy::Progress(double dt) {

@@ -1,7 +1,7 @@
 // Sound library lookup rules and emitter state.
 #include <gtest/gtest.h>
 
-#include "platform/scene/objects.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/sound.h"
 
 namespace platform {
