@@ -99,7 +99,7 @@ LevelPlan Harbour() {
   g.WallX(-650, 500, 1500, 0, 400, 40, {}, kWall);              // corridor
   g.WallX(-350, 500, 1500, 0, 400, 40, {}, kWall);
   Deck(g, 2300, -880, 2880, 280, 380);                          // upper floor
-  g.Ramp(1650, -200, 2300, 50, 0, kUp, true, kDeck);
+  g.Ramp(1500, -200, 2300, 50, 0, kUp, true, kDeck);
   for (float x : {0.f, 500.f, 1000.f, 1500.f, 2000.f, 2500.f}) Pillar(g, x, 1600);
   Crate(g, -600, -600);
   Crate(g, -480, -600);
@@ -126,7 +126,7 @@ LevelPlan Harbour() {
   p.Mine(1250, 0, 1600);
   p.Bonus(-1000, 0, 2200);
   p.Bot(-300, 0, -300, 0);
-  p.Bot(1900, 0, 0, 1);
+  p.Bot(1900, 0, 200, 1);
   p.Bot(2600, kUp, -200, 2);
   p.Bot(800, 0, 2000, 0);
   p.Bot(2800, 0, 1800, 8);
@@ -159,7 +159,7 @@ LevelPlan Fortress() {
 
   Room(g, -200, -1200, 1400, 200, 600, {600}, {200, 1000}, {-500}, {-500});  // great hall
   Deck(g, -180, -1180, 1380, -800, 400);                                      // gallery
-  g.Ramp(1000, -800, 1300, -100, kUp, 0, false, kDeck);
+  g.Ramp(1000, -800, 1300, 20, kUp, 0, false, kDeck);
   for (float x : {100.f, 500.f, 900.f}) Pillar(g, x, -300, 600);
   Room(g, -1300, -1200, -500, 200, 450, {}, {-900}, {}, {-500});   // west room
   Room(g, 1700, -1200, 2500, 200, 450, {}, {2100}, {-500}, {});    // east room

@@ -49,7 +49,7 @@ Image MenuPicture(const MenuPage& page, const Image* view) {
     // The main menu shows the harbour on the right.
     img.FillRect(474, 184, 500, 380, Rgba{170, 130, 60, 255});
     img.Paste(*view, 480, 190, 488, 368);
-    img.OutlinedText(480, 575, 28, "Третье лицо. Три уровня. Одиннадцать врагов.", kInk, kEdge);
+    img.OutlinedText(480, 575, 26, "Три уровня, одиннадцать видов врагов", kInk, kEdge);
   }
   int y = 200;
   const bool hasMiddle = std::any_of(page.items.begin(), page.items.end(), [](const MenuItem& i) {
