@@ -1,6 +1,8 @@
 // Dynamic and static collision bodies: the parts that need no stepping.
 #include "platform/physics/bodies.h"
 
+#include <cmath>
+
 #include <glm/matrix.hpp>
 
 #include "platform/scene/freeform.h"
@@ -8,7 +10,9 @@
 namespace platform {
 
 void DynamicBody::Jump(float height, float speed) {
-  if (!on_ground_ || Jumping() || !(height > 0) || !(speed > 0)) return;
+  if (!on_ground_ || Jumping() || !(height > 0) || !(speed > 0) || !std::isfinite(height) ||
+      !std::isfinite(speed))
+    return;
   jump_left_ = height;
   jump_speed_ = speed;
 }

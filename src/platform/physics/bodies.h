@@ -14,6 +14,9 @@ class CollisionManager;
 
 enum class BodyMode { Slide, Bounce };
 
+// The radii a body is moved with: sizes that are not numbers, or below 0.01, count as 0.01.
+glm::vec3 SafeSize(const glm::vec3& size);
+
 class DynamicBody {
  public:
   explicit DynamicBody(Node& node) : node_(&node) {}

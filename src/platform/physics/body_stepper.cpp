@@ -178,11 +178,11 @@ BodyStepper::SlideResult BodyStepper::Slide(const glm::vec3& from, const glm::ve
 
 void BodyStepper::Step(const CollisionManager& manager, DynamicBody& body, glm::vec3& position,
                        const glm::vec3& accel, float h, const std::vector<Other>& others) {
-  radii_ = glm::max(body.size, glm::vec3(0.01f));
+  radii_ = SafeSize(body.size);
   cos_slope_ = std::cos(glm::radians(manager.maxSlopeDegrees));
   const bool bounce = body.mode == BodyMode::Bounce;
-  restitution_ = bounce ? std::clamp(body.bounceFactor, 0.0f, 1.0f) : 0.0f;
-  const float stepHeight = body.stepHeight >= 0 ? body.stepHeight : 0.35f * radii_.y;
+  restitution_ = bounce && std::isfinite(body.bounceFactor) ? std::clamp(body.bounceFactor, 0.0f, 1.0f) : 0.0f;
+  const float stepHeight = body.stepHeight >= 0 ? std::min(body.stepHeight, 2 * radii_.y) : 0.35f * radii_.y;
   const bool wasGrounded = body.on_ground_;
   // On a unit sphere, a contact at height f × radius above the bottom has a normal with Y = 1 - f.
   edge_support_ = std::clamp(1.0f - stepHeight / radii_.y, 0.5f, 0.95f);
@@ -190,7 +190,8 @@ void BodyStepper::Step(const CollisionManager& manager, DynamicBody& body, glm::
   // Velocity: exact integration of dv/dt = a - k v horizontally; gravity or the jump vertically.
   glm::vec3 v = body.velocity_;
   const float baseDrag = manager.worldScale > 0 ? manager.movementScale / manager.worldScale : 0.0f;
-  const float k = std::max(0.0f, baseDrag * body.drag_factor_);
+  float k = baseDrag * body.drag_factor_;
+  if (!std::isfinite(k) || k < 0) k = 0;
   const glm::vec3 ah = Horizontal(accel);
   glm::vec3 vh = Horizontal(v);
   const bool braking = wasGrounded && ah == glm::vec3(0);
@@ -208,7 +209,8 @@ void BodyStepper::Step(const CollisionManager& manager, DynamicBody& body, glm::
     vh += ah * h;
   }
   const bool jumping = body.Jumping();
-  float vy = jumping ? body.jump_speed_ : v.y + (accel.y + manager.gravity) * h;
+  const float gravity = std::isfinite(manager.gravity) ? manager.gravity : 0.0f;
+  float vy = jumping ? body.jump_speed_ : v.y + (accel.y + gravity) * h;
   v = {vh.x, vy, vh.z};
 
   // The mean of the old and new velocity: exact for gravity, close for the drag.

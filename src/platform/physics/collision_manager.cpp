@@ -10,6 +10,18 @@
 
 namespace platform {
 
+namespace {
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+glm::vec3 SafeSize(const glm::vec3& size) {
+  glm::vec3 s;
+  for (int i = 0; i < 3; ++i) s[i] = std::isfinite(size[i]) && size[i] > 0.01f ? size[i] : 0.01f;
+  return s;
+}
+
 CollisionManager::CollisionManager() : stepper_(std::make_unique<BodyStepper>()) {}
 CollisionManager::~CollisionManager() = default;
 
@@ -72,9 +84,13 @@ void CollisionManager::Step(double dt) {
     if (!b.active) continue;
     const Node& n = b.GetNode();
     const glm::vec3& l = b.local_accel_;
-    accels.push_back(n.AbsoluteRight() * l.x + n.AbsoluteUp() * l.y + n.AbsoluteDirection() * l.z +
-                      b.world_accel_);
-    others.push_back({&b, n.AbsolutePosition(), glm::max(b.size, glm::vec3(0.01f))});
+    const glm::vec3 at = n.AbsolutePosition();
+    if (!Finite(at)) continue;  // a node placed at NaN is left where it is
+    glm::vec3 accel = n.AbsoluteRight() * l.x + n.AbsoluteUp() * l.y + n.AbsoluteDirection() * l.z + b.world_accel_;
+    if (!Finite(accel)) accel = glm::vec3(0);
+    if (!Finite(b.velocity_)) b.velocity_ = glm::vec3(0);
+    accels.push_back(accel);
+    others.push_back({&b, at, SafeSize(b.size)});
   }
   for (int s = 0; s < subSteps; ++s)
     for (std::size_t i = 0; i < others.size(); ++i)

@@ -75,7 +75,7 @@ bool ParticleManager::Emit(const glm::vec3& position, const glm::vec3& velocity,
 }
 
 void ParticleManager::Progress(double dt) {
-  if (!(dt > 0)) return;
+  if (!(dt > 0) || !std::isfinite(dt)) return;
   const float h = static_cast<float>(dt);
   const float life = LifeTime();
   const float keep = std::pow(std::max(friction, 0.0f), h);
@@ -99,7 +99,7 @@ void ParticleSource::Progress(double dt) {
   Node* object = Parent();
   if (!object) return;
   const glm::vec3 now = object->AbsolutePosition();
-  if (!enabled || !manager || !(particleInterval > 0) || !(dt > 0)) {
+  if (!enabled || !manager || !(particleInterval > 0) || !(dt > 0) || !std::isfinite(dt)) {
     last_ = now;
     has_last_ = true;
     time_ = 0;

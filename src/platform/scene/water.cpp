@@ -54,12 +54,14 @@ void WaterPlane::Iterate() {
 }
 
 void WaterPlane::Progress(double dt) {
-  if (!Visible() || !(dt > 0) || !(simulationFrequency > 0)) return;
+  if (!Visible() || !(dt > 0) || !std::isfinite(dt) || !(simulationFrequency > 0) ||
+      !std::isfinite(simulationFrequency))
+    return;
   const double step = 1.0 / simulationFrequency;
-  pending_ += dt;
-  int due = static_cast<int>(std::floor(pending_ / step));
-  pending_ -= due * step;
-  due = std::min(due, std::max(0, maximumCatchupIterations));
+  pending_ = std::min(pending_ + dt, 60.0);  // time beyond the catch-up limit is dropped anyway
+  const double steps = std::floor(pending_ / step);
+  pending_ -= steps * step;
+  const int due = static_cast<int>(std::min(steps, double(std::max(0, maximumCatchupIterations))));
 
   if (rainForce > 0) {
     const double inner = double(resolution_ - 2) * double(resolution_ - 2);

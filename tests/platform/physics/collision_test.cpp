@@ -385,3 +385,43 @@ TEST(Collision, FreeFormMeshIsAStaticBodyAndMayMove) {
   EXPECT_NEAR(At(body).y, -200, 1.0f);
   EXPECT_EQ(manager.Statics().size(), 1u);
 }
+
+TEST(Collision, NonsenseNumbersLeaveBodiesFinite) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  struct Case {
+    const char* name;
+    glm::vec3 accel, size;
+    float friction, bounce, step;
+    double dt;
+  };
+  const Case cases[] = {
+      {"NaN acceleration", {nan, 0, 0}, {40, 100, 40}, 0.1f, 0.1f, -1, 0.024},
+      {"infinite acceleration", {inf, -inf, 0}, {40, 100, 40}, 0.1f, 0.1f, -1, 0.024},
+      {"zero size", {-3000, 0, 0}, {0, 0, 0}, 0.1f, 0.1f, -1, 0.024},
+      {"NaN size", {-3000, 0, 0}, {nan, 100, -5}, 0.1f, 0.1f, -1, 0.024},
+      {"NaN friction and bounce", {-3000, 0, 0}, {40, 100, 40}, nan, nan, -1, 0.024},
+      {"infinite step height", {-3000, 0, 0}, {40, 100, 40}, 0.1f, 0.1f, inf, 0.024},
+      {"NaN frame time", {-3000, 0, 0}, {40, 100, 40}, 0.1f, 0.1f, -1, nan},
+      {"negative frame time", {-3000, 0, 0}, {40, 100, 40}, 0.1f, 0.1f, -1, -1},
+  };
+  for (const Case& c : cases) {
+    for (BodyMode mode : {BodyMode::Slide, BodyMode::Bounce}) {
+      SCOPED_TRACE(c.name);
+      World w;
+      w.level.Floor(0);
+      w.level.Box({-300, 0, -300}, {-250, 400, 300});
+      w.Finish();
+      DynamicBody& body = w.AddBody({0, 101, 0});
+      body.size = c.size;
+      body.friction = c.friction;
+      body.bounceFactor = c.bounce;
+      body.stepHeight = c.step;
+      body.mode = mode;
+      w.Run(1.0, 0.024, [&] { body.AddAcceleration(c.accel); });
+      w.manager.Step(c.dt);
+      const glm::vec3 p = At(body);
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+      EXPECT_GE(p.y, -1.0f);  // never through the floor
+    }
+  }
+}

@@ -1,6 +1,8 @@
 // Particle managers and sources: life colours, emission along the path, motion, the pool.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "platform/scene/particles.h"
@@ -182,4 +184,20 @@ TEST(Particles, PoolStopsGrowingAfterWarmUpAndIsCapped) {
   EXPECT_TRUE(m.Emit({}, {}));
   EXPECT_TRUE(m.Emit({}, {}));
   EXPECT_FALSE(m.Emit({}, {}));
+}
+
+TEST(Particles, OddFrameTimesAreHarmless) {
+  for (double dt : {std::nan(""), -1.0, 1e300, HUGE_VAL}) {
+    SCOPED_TRACE(dt);
+    Node root;
+    ParticleManager& m = root.AddChild<ParticleManager>();
+    ParticleSource& source = platform::SourceOf(root.AddChild<Node>());
+    source.manager = &m;
+    source.particleInterval = 0.01f;
+    root.ProgressTree(0.05);
+    root.ProgressTree(dt);
+    root.ProgressTree(0.05);
+    EXPECT_LE(m.Count(), std::size_t(source.maxPerStep) + 10);
+    for (const auto& p : m.Particles()) EXPECT_TRUE(std::isfinite(p.size) && std::isfinite(p.position.x));
+  }
 }

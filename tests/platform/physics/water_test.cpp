@@ -124,3 +124,16 @@ TEST(Water, StaysBoundedWithExtremeSettings) {
     ASSERT_LE(std::fabs(h), 1000.0f);
   }
 }
+
+TEST(Water, OddFrameTimesAreHarmless) {
+  for (double dt : {std::nan(""), -1.0, 1e300, HUGE_VAL}) {
+    SCOPED_TRACE(dt);
+    WaterPlane w;
+    SetUpSea(w);
+    w.rainForce = 5000;
+    w.CreateRipple(10, 10, 1);
+    w.Progress(dt);
+    w.Progress(0.1);
+    for (float h : w.Heights()) ASSERT_TRUE(std::isfinite(h));
+  }
+}
