@@ -147,17 +147,15 @@ void Weapons(Output& out) {
   blaster.Box({-2, -11, 6}, {2, -2, 18});
   Export3ds(out, dir + "WeaponRifle2.3DS", {Named(blaster, "blaster", "granate-red2.jpg", {0.7f, 0.2f, 0.15f})});
 
-  Shapes held;  // a grenade in the fist
-  held.Sphere({0, 0, -7}, {4, 4, 4.6f}, 10, 6);
-  held.Box({-0.8f, -6, -11}, {0.8f, -3.5f, -3});
-  held.Cylinder({0, 0, -11}, {0, 0, -13}, 1.5f, 1.5f, 6);
-  Export3ds(out, dir + "granate.3DS", {Named(held, "granate", "granate.jpg", {0.3f, 0.4f, 0.2f})});
-
-  Shapes thrown;  // the flying grenade, centred
-  thrown.Sphere({0, 0, 0}, {4, 4, 4.6f}, 10, 6);
-  thrown.Cylinder({0, 0, 4}, {0, 0, 6.5f}, 1.5f, 1.5f, 6);
-  thrown.Box({-0.8f, -3.8f, -2}, {0.8f, -2.5f, 6});
-  Export3ds(out, dir + "Granate.3DS", {Named(thrown, "granate", "granate-green4.jpg", {0.25f, 0.45f, 0.2f})});
+  // "granate.3DS" in the hand and the thrown "Granate.3DS" differ only in
+  // case: one file on the game's original file system, and one here, which
+  // the path resolver finds under either name. The game gives each use its
+  // own texture.
+  Shapes grenade;
+  grenade.Sphere({0, 0, 0}, {4, 4, 4.6f}, 10, 6);
+  grenade.Cylinder({0, 0, 4}, {0, 0, 6.5f}, 1.5f, 1.5f, 6);
+  grenade.Box({-0.8f, -3.8f, -2}, {0.8f, -2.5f, 6});
+  Export3ds(out, dir + "granate.3DS", {Named(grenade, "granate", "granate.jpg", {0.25f, 0.45f, 0.2f})});
 }
 
 struct Marker {
