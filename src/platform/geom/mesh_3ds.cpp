@@ -11,6 +11,7 @@
 
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/geom/chunks_3ds.h"
 #include "platform/geom/mesh.h"
 
 namespace platform {
@@ -182,7 +183,15 @@ void Save3ds(const MeshData& mesh, std::string_view path) {
   Assimp::Exporter exporter;
   const aiExportDataBlob* blob = exporter.ExportToBlob(scene.get(), "3ds");
   if (!blob) throw LoadError(name, std::string("3DS export failed: ") + exporter.GetErrorString());
-  WriteFileAtomic(path, std::string_view(static_cast<const char*>(blob->data), blob->size));
+  std::string bytes(static_cast<const char*>(blob->data), blob->size);
+  std::vector<std::string> names;
+  for (const auto& m : materials) names.push_back(m.name);
+  try {
+    bytes = RestoreMaterialNames3ds(bytes, names);
+  } catch (const std::exception& e) {
+    throw LoadError(name, std::string("3DS export gave bad bytes: ") + e.what());
+  }
+  WriteFileAtomic(path, bytes);
 }
 
 }  // namespace platform

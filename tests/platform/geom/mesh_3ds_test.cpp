@@ -1,0 +1,164 @@
+// 3DS files written through assimp's exporter and read back: coordinates kept,
+// normals regenerated, parts by material, big objects, bad files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+#include "platform/geom/mesh.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Mesh3ds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("geom_3ds_" + std::to_string(::getpid()));
+    fs::create_directories(dir_ / "Sub");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string File(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+// A floor quad facing +Z (Z is up in 3DS) and a wall triangle facing -Y,
+// with coordinates that tell every axis apart.
+MeshData Fixture() {
+  MeshData m;
+  auto add = [&](glm::vec3 p, glm::vec2 uv) { m.vertices.push_back({p, {0, 0, 0}, uv}); };
+  add({1, 2, 0}, {0, 0});
+  add({11, 2, 0}, {1, 0});
+  add({11, 22, 0}, {1, 1});
+  add({1, 22, 0}, {0, 1});
+  add({1, 5, 0.5f}, {0, 0});
+  add({7, 5, 0.5f}, {1, 0});
+  add({1, 5, 9}, {0, 1});
+  m.indices = {0, 1, 2, 0, 2, 3, 4, 5, 6};
+  m.parts = {{"Floor", 0, 6}, {"07 - Default", 6, 3}};
+  m.materials = {{"Floor", "floor.jpg", {0.5f, 0.25f, 1.0f, 1.0f}}, {"07 - Default", "wall.bmp", {1, 1, 1, 1}}};
+  return m;
+}
+
+bool FileHolds(const std::string& file, const void* bytes, std::size_t size) {
+  std::ifstream in(file, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), {});
+  return data.find(std::string(static_cast<const char*>(bytes), size)) != std::string::npos;
+}
+
+TEST_F(Mesh3ds, RoundTripKeepsFileCoordinatesPartsAndMaterials) {
+  Save3ds(Fixture(), File("Sub/Level.3DS"));
+  // The exporter writes the vertices as given (no Y-up turn), so the reader's
+  // job is to undo the turn its importer adds.
+  const float corner[3] = {11, 22, 0};
+  EXPECT_TRUE(FileHolds(File("Sub/Level.3DS"), corner, sizeof corner));
+
+  // Windows-style path with other letter case, as the game names its files.
+  FolderGuard guard;
+  SetCurrentFolder(dir_);
+  MeshData m = Load3ds("sub\\LEVEL.3ds");
+  EXPECT_EQ(m.TriangleCount(), 3u);
+  Aabb box = BoundingBox(m);
+  EXPECT_NEAR(glm::distance(box.min, glm::vec3(1, 2, 0)), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(box.max, glm::vec3(11, 22, 9)), 0.0f, 1e-5f);
+
+  ASSERT_EQ(m.parts.size(), 2u);
+  EXPECT_EQ(m.parts[0].material, "Floor");
+  EXPECT_EQ(m.parts[0].count, 6u);
+  EXPECT_EQ(m.parts[1].material, "07 - Default");
+  EXPECT_EQ(m.parts[1].count, 3u);
+  const MeshMaterial* floor = m.FindMaterial("Floor");
+  ASSERT_NE(floor, nullptr);
+  EXPECT_EQ(floor->textureFile, "floor.jpg");
+  EXPECT_NEAR(floor->diffuse.g, 0.25f, 1e-3f);
+  ASSERT_NE(m.FindMaterial("07 - Default"), nullptr);
+  EXPECT_EQ(m.FindMaterial("07 - Default")->textureFile, "wall.bmp");
+
+  // Normals come back unit length and facing the way the winding says.
+  for (std::uint32_t i = 0; i < m.parts[0].count; ++i) {
+    const MeshVertex& v = m.vertices[m.indices[m.parts[0].first + i]];
+    EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+    EXPECT_NEAR(v.normal.z, 1.0f, 1e-4f);
+  }
+  for (std::uint32_t i = 0; i < m.parts[1].count; ++i) {
+    const MeshVertex& v = m.vertices[m.indices[m.parts[1].first + i]];
+    EXPECT_NEAR(v.normal.y, -1.0f, 1e-4f);
+  }
+  // Texture coordinates survive.
+  bool foundCorner = false;
+  for (const auto& v : m.vertices) {
+    if (glm::distance(v.position, glm::vec3(11, 22, 0)) < 1e-5f) {
+      foundCorner = true;
+      EXPECT_NEAR(glm::distance(v.uv, glm::vec2(1, 1)), 0.0f, 1e-5f);
+    }
+  }
+  EXPECT_TRUE(foundCorner);
+}
+
+TEST_F(Mesh3ds, ObjectsOverTheFormatsVertexLimitAreSplitAndMergedBack) {
+  // 23,000 separate triangles: 69,000 vertices, more than one 3DS object holds.
+  MeshData m;
+  for (int i = 0; i < 23000; ++i) {
+    float x = static_cast<float>(i % 200), y = static_cast<float>(i / 200);
+    auto base = static_cast<std::uint32_t>(m.vertices.size());
+    m.vertices.push_back({{x, y, 0}, {}, {}});
+    m.vertices.push_back({{x + 0.5f, y, 0}, {}, {}});
+    m.vertices.push_back({{x, y + 0.5f, 0}, {}, {}});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+  }
+  m.parts = {{"Big", 0, static_cast<std::uint32_t>(m.indices.size())}};
+  Save3ds(m, File("big.3ds"));
+  MeshData back = Load3ds(File("big.3ds"));
+  EXPECT_EQ(back.TriangleCount(), 23000u);
+  ASSERT_EQ(back.parts.size(), 1u);
+  EXPECT_EQ(back.parts[0].count, 69000u);
+  Aabb a = BoundingBox(m), b = BoundingBox(back);
+  EXPECT_NEAR(glm::distance(a.min, b.min) + glm::distance(a.max, b.max), 0.0f, 1e-4f);
+}
+
+TEST_F(Mesh3ds, BadFilesThrowLoadErrorNamingTheFile) {
+  Save3ds(Fixture(), File("good.3ds"));
+  std::string good = ReadFileBytes(File("good.3ds"));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool write;
+  };
+  const Case cases[] = {
+      {"missing.3ds", "", false},
+      {"empty.3ds", "", true},
+      {"text.3ds", "this is not a 3DS file\r\n", true},
+      {"cut.3ds", good.substr(0, good.size() / 2), true},
+      {"header_only.3ds", good.substr(0, 6), true},
+  };
+  for (const auto& c : cases) {
+    std::string file = File(c.name);
+    if (c.write) WriteFileAtomic(file, c.bytes);
+    try {
+      Load3ds(file);
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.file(), file) << c.name;
+      EXPECT_FALSE(e.reason().empty()) << c.name;
+    }
+  }
+}
+
+TEST_F(Mesh3ds, SaveIsWholeOrNothing) {
+  Save3ds(Fixture(), File("keep.3ds"));
+  std::string before = ReadFileBytes(File("keep.3ds"));
+  MeshData empty;
+  EXPECT_THROW(Save3ds(empty, File("keep.3ds")), LoadError);
+  EXPECT_EQ(ReadFileBytes(File("keep.3ds")), before);
+  EXPECT_THROW(Save3ds(Fixture(), File("no/such/folder/x.3ds")), LoadError);
+}
+
+}  // namespace
+}  // namespace platform
