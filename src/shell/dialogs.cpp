@@ -1,0 +1,5 @@
+#include "shell/dialogs.h"
+
+#include "platform/window/dialogs.h"
+
+void ShowErrorBox() { platform::ShowMessage("Ошибки!!!", "Ошибки!!!"); }
