@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <unordered_map>
 
@@ -57,6 +58,8 @@ class Reader {
   }
   const std::vector<std::string_view>& Words() const { return words_; }
   std::string Trimmed() const { return TrimLow(line_); }
+  const std::string& Name() const { return name_; }
+  int Number() const { return number_; }
   [[noreturn]] void Fail(const std::string& why) const {
     throw LoadError(name_, "line " + std::to_string(number_) + ": " + why);
   }
@@ -116,24 +119,43 @@ struct SmdFile {
   std::vector<MeshPart> parts;
 };
 
+// Bones are stored parents first (the pose maths relies on it), whatever
+// order the file lists them in.
 void ReadNodes(Reader& r, SmdFile& out, std::map<int, int>& ids) {
+  struct Node {
+    int id, parent, line;
+    std::string name;
+  };
+  std::vector<Node> nodes;
+  std::map<int, std::size_t> byId;
   while (r.Next() && !r.Is("end")) {
     r.Need(3, "node: id \"name\" parent");
     int id = r.Int(0);
-    int parent = r.Int(r.Words().size() - 1);
-    if (ids.count(id)) r.Fail("node " + std::to_string(id) + " appears twice");
-    int index = static_cast<int>(out.skeleton.bones.size());
-    int parentIndex = -1;
-    if (parent >= 0) {
-      auto it = ids.find(parent);
-      if (it == ids.end()) r.Fail("node " + std::to_string(id) + " has an unknown or later parent " + std::to_string(parent));
-      parentIndex = it->second;
-    }
-    ids[id] = index;
-    out.skeleton.bones.push_back({TextOf(r.Words()[1]), parentIndex});
-    out.clip.bones.push_back(out.skeleton.bones.back().name);
+    if (byId.count(id)) r.Fail("node " + std::to_string(id) + " appears twice");
+    byId[id] = nodes.size();
+    nodes.push_back({id, r.Int(r.Words().size() - 1), r.Number(), TextOf(r.Words()[1])});
   }
   if (!r.Is("end")) r.Fail("nodes section has no end");
+  // Place a node after its parent chain; a chain longer than the node count is a loop.
+  std::function<void(std::size_t, std::size_t)> place = [&](std::size_t n, std::size_t hops) {
+    const Node& node = nodes[n];
+    if (ids.count(node.id)) return;
+    int parentIndex = -1;
+    if (node.parent >= 0) {
+      auto it = byId.find(node.parent);
+      if (it == byId.end() || hops > nodes.size()) {
+        throw LoadError(r.Name(), "line " + std::to_string(node.line) + ": node " + std::to_string(node.id) +
+                                      (it == byId.end() ? " has an unknown parent " + std::to_string(node.parent)
+                                                        : " is its own ancestor"));
+      }
+      place(it->second, hops + 1);
+      parentIndex = ids.at(node.parent);
+    }
+    ids[node.id] = static_cast<int>(out.skeleton.bones.size());
+    out.skeleton.bones.push_back({node.name, parentIndex});
+    out.clip.bones.push_back(node.name);
+  };
+  for (std::size_t n = 0; n < nodes.size(); ++n) place(n, 0);
 }
 
 void ReadSkeleton(Reader& r, SmdFile& out, const std::map<int, int>& ids) {
