@@ -36,6 +36,14 @@ bool IsUtf8(std::string_view s) {
 // Names written by Russian Windows tools are code page 1251; keep UTF-8 inside.
 std::string TextOf(std::string_view raw) { return IsUtf8(raw) ? std::string(raw) : Cp1251ToUtf8(raw); }
 
+// 'word', built by appending (GCC 12 warns falsely about "'" + std::string).
+std::string Quoted(std::string_view word) {
+  std::string out(1, '\'');
+  out.append(word);
+  out.push_back('\'');
+  return out;
+}
+
 // The file split into lines with line numbers, each cut into words ("quoted
 // words" may hold blanks).
 class Reader {
@@ -70,14 +78,14 @@ class Reader {
     std::string_view w = words_.at(i);
     float v = 0.0f;
     auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-    if (ec != std::errc() || end != w.data() + w.size()) Fail("'" + std::string(w) + "' is not a number");
+    if (ec != std::errc() || end != w.data() + w.size()) Fail(Quoted(w) + " is not a number");
     return v;
   }
   int Int(std::size_t i) const {
     std::string_view w = words_.at(i);
     int v = 0;
     auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-    if (ec != std::errc() || end != w.data() + w.size()) Fail("'" + std::string(w) + "' is not a whole number");
+    if (ec != std::errc() || end != w.data() + w.size()) Fail(Quoted(w) + " is not a whole number");
     return v;
   }
   bool Is(std::string_view word) const { return !words_.empty() && words_[0] == word; }
@@ -171,7 +179,7 @@ void ReadSkeleton(Reader& r, SmdFile& out, const std::map<int, int>& ids) {
     if (out.clip.frames.empty()) r.Fail("bone transform before the first 'time' line");
     r.Need(7, "bone px py pz rx ry rz");
     auto it = ids.find(r.Int(0));
-    if (it == ids.end()) r.Fail("unknown bone " + std::string(r.Words()[0]));
+    if (it == ids.end()) r.Fail("unknown bone " + Quoted(r.Words()[0]));
     BoneTransform t;
     t.position = {r.Float(1), r.Float(2), r.Float(3)};
     t.rotation = {r.Float(4), r.Float(5), r.Float(6)};
@@ -184,7 +192,7 @@ SkinnedVertex ReadVertex(Reader& r, const std::map<int, int>& ids) {
   r.Need(9, "vertex: parent px py pz nx ny nz u v");
   auto bone = [&](std::size_t word) {
     auto it = ids.find(r.Int(word));
-    if (it == ids.end()) r.Fail("unknown bone " + std::string(r.Words()[word]));
+    if (it == ids.end()) r.Fail("unknown bone " + Quoted(r.Words()[word]));
     return it->second;
   };
   SkinnedVertex v;
