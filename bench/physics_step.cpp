@@ -5,7 +5,7 @@
 // at the game's frame time of 0.024 s.
 //
 //   bench_physics_step [--bodies N] [--steps N] [--depth D]
-//   bench_physics_step --mesh FILE [...]
+//   bench_physics_step --mesh FILE [--scale S] [...]   (S: the level's scale, as the game loads it)
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +88,7 @@ double CpuSeconds() {
 int main(int argc, char** argv) {
   std::string meshFile;
   int bodies = 16, steps = 4000, depth = 7;
+  float scale = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) {
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     else if (a == "--bodies") bodies = std::max(1, std::atoi(v));
     else if (a == "--steps") steps = std::max(1, std::atoi(v));
     else if (a == "--depth") depth = std::atoi(v);
+    else if (a == "--scale") scale = static_cast<float>(std::atof(v));
     else {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       return 2;
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
       const MeshData mesh = Load3ds(meshFile);
       for (std::uint32_t index : mesh.indices) {
         const glm::vec3 p = mesh.vertices[index].position;
-        corners.push_back({p.x, p.z, -p.y});  // Z up in the file, Y up here
+        corners.push_back(glm::vec3(p.x, p.z, -p.y) * scale);  // Z up in the file, Y up here
       }
     } else {
       LevelBuilder level;
@@ -155,7 +157,7 @@ int main(int argc, char** argv) {
   std::vector<DynamicBody*> list;
   for (int b = 0; b < bodies; ++b) {
     Node& node = root.AddChild<Node>();
-    node.SetPosition({ux(rng), meshFile.empty() ? 300.0f : hi.y - 150.0f, uz(rng)});
+    node.SetPosition({ux(rng), lo.y + 110.0f, uz(rng)});  // just above the lowest floor
     DynamicBody& body = manager.Dynamic(node);
     body.size = {40, 100, 40};
     body.friction = 0.1f;
@@ -188,6 +190,9 @@ int main(int argc, char** argv) {
   std::printf("octree depth %d, build ms %.1f\n", octree.Depth(), buildMs);
   std::printf("bodies %d, steps %d of 0.024 s; at the end %d inside the level, %d on ground\n", bodies, steps,
               inside, grounded);
+  const CollisionStats& stats = manager.Stats();
+  std::printf("per body step: %.1f triangles gathered, %.1f sweeps\n",
+              double(stats.trianglesGathered) / double(stats.bodySteps), double(stats.sweeps) / double(stats.bodySteps));
   std::printf("us/step %.2f\n", seconds * 1e6 / bodySteps);
   return 0;
 }

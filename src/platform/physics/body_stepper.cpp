@@ -41,10 +41,10 @@ bool BoxesOverlap(const glm::vec3& alo, const glm::vec3& ahi, const glm::vec3& b
 }  // namespace
 
 void BodyStepper::Gather(const CollisionManager& manager, const DynamicBody& body, const glm::vec3& origin,
-                         float reach, const std::vector<Other>& others) {
+                         const glm::vec3& reach, const std::vector<Other>& others) {
   tris_.clear();
   obstacles_.clear();
-  const glm::vec3 half = radii_ + glm::vec3(reach);
+  const glm::vec3 half = radii_ + reach;
   const glm::vec3 elo = -half / radii_, ehi = half / radii_;
   Aabb world;
   world.Add(origin - half);
@@ -86,6 +86,7 @@ void BodyStepper::Gather(const CollisionManager& manager, const DynamicBody& bod
 }
 
 SweepHit BodyStepper::Nearest(const glm::vec3& from, const glm::vec3& move) const {
+  ++stats.sweeps;
   SweepHit best;
   const glm::vec3 lo = glm::min(from, from + move) - glm::vec3(1.0f);
   const glm::vec3 hi = glm::max(from, from + move) + glm::vec3(1.0f);
@@ -160,6 +161,7 @@ BodyStepper::SlideResult BodyStepper::Slide(const glm::vec3& from, const glm::ve
       r.ground = r.count - 1;
     } else {
       r.steep = true;
+      r.wall = r.wall || contact.normal.y > kCeilingNormalY;
     }
     if (stopOnWalkable && contact.walkable) break;
     const glm::vec3 n = flatten ? glm::normalize(contact.push * radii_) : hit.normal;
@@ -222,13 +224,16 @@ void BodyStepper::Step(const CollisionManager& manager, DynamicBody& body, glm::
     down = lateral.y;
     lateral.y = 0;
   }
-  const float reach = glm::length(v * h) + stepHeight + 1.0f;
-  Gather(manager, body, position, reach, others);
+  // Everything this step can touch: the move, a ledge's height up and down, and a margin.
+  const float travel = glm::length(lateral) - down + 1.0f;
+  Gather(manager, body, position, glm::vec3(travel, travel + stepHeight, travel), others);
 
   // Along the ground (and up, when jumping or thrown).
+  ++stats.bodySteps;
+  stats.trianglesGathered += tris_.size();
   const glm::vec3 eLat = lateral / radii_;
   SlideResult a = Slide(glm::vec3(0), eLat, false, bounce, !bounce);
-  if (wasGrounded && !jumping && a.steep && stepHeight > 0 && !bounce) {
+  if (wasGrounded && !jumping && a.wall && stepHeight > 0 && !bounce) {
     // Try the same move from a ledge's height: up, across, and back down onto ground.
     const SlideResult up = Slide(glm::vec3(0), glm::vec3(0, stepHeight / radii_.y, 0), false, false, false);
     const SlideResult across = Slide(up.end, eLat, false, false, true);

@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/physics/collision_manager.h"
 #include "platform/physics/sweep.h"
 
 namespace platform {
@@ -33,6 +34,7 @@ class BodyStepper {
   // world accelerations (same order). Kept here so steps allocate nothing after warm-up.
   std::vector<Other> bodies;
   std::vector<glm::vec3> accels;
+  mutable CollisionStats stats;
 
   // Triangles gathered by the last step (for tests and benchmarks).
   std::size_t GatheredTriangles() const { return tris_.size(); }
@@ -53,11 +55,12 @@ class BodyStepper {
     int count = 0;
     Contact contacts[kMaxSlides];
     bool steep = false;     // blocked by a wall or a ceiling
+    bool wall = false;      // blocked by something that is not a ceiling
     bool walkable = false;  // touched ground
     int ground = -1;        // the walkable contact, if any
   };
 
-  void Gather(const CollisionManager& manager, const DynamicBody& body, const glm::vec3& origin, float reach,
+  void Gather(const CollisionManager& manager, const DynamicBody& body, const glm::vec3& origin, const glm::vec3& reach,
               const std::vector<Other>& others);
   SweepHit Nearest(const glm::vec3& from, const glm::vec3& move) const;
   Contact Describe(const SweepHit& hit) const;

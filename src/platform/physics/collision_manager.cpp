@@ -67,6 +67,8 @@ void CollisionManager::RemoveStatic(const Octree& octree) {
   std::erase_if(statics_, [&](const auto& s) { return &s->GetOctree() == &octree; });
 }
 
+const CollisionStats& CollisionManager::Stats() const { return stepper_->stats; }
+
 void CollisionManager::Step(double dt) {
   if (!(dt > 0)) return;
   dt = std::min(dt, kMaxStep);

@@ -8,6 +8,7 @@
 // a × worldScale / movementScale: 3000 walks at 300 units/s, 5500 runs at 550.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,13 @@
 namespace platform {
 
 class BodyStepper;
+
+// Work counters since the manager was made, for the log and the benchmarks.
+struct CollisionStats {
+  std::uint64_t bodySteps = 0;          // sub-steps of single bodies
+  std::uint64_t trianglesGathered = 0;  // level triangles near a body, summed over body steps
+  std::uint64_t sweeps = 0;             // nearest-contact searches
+};
 
 class CollisionManager {
  public:
@@ -59,6 +67,7 @@ class CollisionManager {
 
   const std::vector<std::unique_ptr<DynamicBody>>& Dynamics() const { return dynamics_; }
   const std::vector<std::unique_ptr<StaticBody>>& Statics() const { return statics_; }
+  const CollisionStats& Stats() const;
 
  private:
   std::vector<std::unique_ptr<DynamicBody>> dynamics_;
