@@ -96,7 +96,7 @@ class Octree {
   std::vector<Node> nodes_;
   std::vector<std::uint32_t> leafTris_;
   Aabb bounds_;  // of the triangles
-  Aabb root_;    // the root cell: bounds_ grown a little so that faces on the border are inside
+  Aabb root_;    // the root cell: a cube a little larger than bounds_
   int depth_ = 0;
   mutable std::vector<std::uint32_t> stamps_;  // per triangle: the last box query that saw it
   mutable std::uint32_t stamp_ = 0;

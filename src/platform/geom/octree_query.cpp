@@ -112,8 +112,9 @@ std::optional<RayHit> Octree::RayCast(const glm::vec3& origin, const glm::vec3& 
       walk.mirror |= 1 << a;
     }
     // Along a plane the slab is everything or nothing; a tiny slope keeps the
-    // arithmetic finite and gives the same cells.
-    float inv = 1.0f / std::max(md[a], 1e-30f);
+    // arithmetic finite (no inf - inf in the mid-planes) and gives the same
+    // cells, since the ray leaves the root long before it would cross a plane.
+    float inv = 1.0f / std::max(md[a], 1e-20f);
     t0[a] = (root_.min[a] - mo[a]) * inv;
     t1[a] = (root_.max[a] - mo[a]) * inv;
   }

@@ -82,6 +82,10 @@ TEST_P(OctreeDepth, RayCastsMatchBruteForce) {
   for (int i = 0; i < 3000; ++i) {
     glm::vec3 o(pos(rng), pos(rng) * 0.5f, pos(rng));
     glm::vec3 d(dir(rng), dir(rng), dir(rng));
+    // Every third ray runs along an axis or a plane of axes: zero components
+    // take their own path through the walk.
+    if (i % 3 == 0) d[i % 2] = 0.0f;
+    if (i % 6 == 0) d[2] = 0.0f;
     if (glm::length(d) < 1e-3f) continue;
     float maxDistance = len(rng);
     auto expected = BruteRay(tree, o, d, maxDistance);
