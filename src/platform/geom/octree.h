@@ -66,8 +66,9 @@ class Octree {
   std::optional<RayHit> RayCast(const glm::vec3& origin, const glm::vec3& direction,
                                 float maxDistance, bool flipNormal = false) const;
 
-  // Calls visit(triangle index) once for each triangle in a leaf that the box
-  // touches (a superset of the triangles inside the box; callers test exactly).
+  // Calls visit(triangle index) once for each triangle that is kept in a leaf
+  // the box touches and whose own bounds touch the box: every triangle that
+  // overlaps the box, and a few near it (callers test exactly).
   // Allocates nothing; not for use from two threads at once on one octree.
   void ForEachTriangleInBox(const Aabb& box, FunctionRef<void(std::uint32_t)> visit) const;
 
