@@ -112,9 +112,14 @@ void Save3ds(const MeshData& mesh, std::string_view path) {
     return static_cast<unsigned>(materials.size() - 1);
   };
 
+  // A mesh without parts goes out as one part with a default material.
+  std::vector<MeshPart> parts = mesh.parts;
+  if (parts.empty() && !mesh.indices.empty()) {
+    parts.push_back({"Default", 0, static_cast<std::uint32_t>(mesh.indices.size())});
+  }
   // Split each part into objects small enough for the format.
   std::vector<aiMesh*> meshes;
-  for (const auto& part : mesh.parts) {
+  for (const auto& part : parts) {
     unsigned mat = materialIndex(part.material);
     std::unordered_map<std::uint32_t, std::uint32_t> remap;
     std::vector<std::uint32_t> local;

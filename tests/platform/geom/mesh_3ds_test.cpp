@@ -123,6 +123,17 @@ TEST_F(Mesh3ds, ObjectsOverTheFormatsVertexLimitAreSplitAndMergedBack) {
   EXPECT_NEAR(glm::distance(a.min, b.min) + glm::distance(a.max, b.max), 0.0f, 1e-4f);
 }
 
+TEST_F(Mesh3ds, MeshWithoutPartsIsWrittenAsOneDefaultPart) {
+  MeshData m = Fixture();
+  m.parts.clear();
+  m.materials.clear();
+  Save3ds(m, File("plain.3ds"));
+  MeshData back = Load3ds(File("plain.3ds"));
+  EXPECT_EQ(back.TriangleCount(), 3u);
+  ASSERT_EQ(back.parts.size(), 1u);
+  EXPECT_EQ(back.parts[0].material, "Default");
+}
+
 TEST_F(Mesh3ds, BadFilesThrowLoadErrorNamingTheFile) {
   Save3ds(Fixture(), File("good.3ds"));
   std::string good = ReadFileBytes(File("good.3ds"));
