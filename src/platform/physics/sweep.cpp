@@ -96,9 +96,11 @@ bool SweepSphereTriangle(const glm::vec3& start, const glm::vec3& move, const Sw
 
   // Already touching: only a move that goes deeper collides, at once. Distance to a convex
   // set is convex along a line, so a move that leaves now cannot meet the triangle later.
-  const glm::vec3 q = ClosestPointOnTriangle(start, tri);
+  // Overlap needs the centre within one radius of the plane; only then is the closest point
+  // worth finding.
+  const glm::vec3 q = std::fabs(d0) < 1 ? ClosestPointOnTriangle(start, tri) : tri.a;
   const glm::vec3 off = start - q;
-  const float dist2 = glm::dot(off, off);
+  const float dist2 = std::fabs(d0) < 1 ? glm::dot(off, off) : 2.0f;
   if (dist2 < 1.0f) {
     const float len = std::sqrt(dist2);
     const glm::vec3 n = len > 1e-6f ? off / len : (d0 >= 0 ? tri.normal : -tri.normal);

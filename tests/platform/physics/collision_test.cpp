@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <unistd.h>
 
+#include "platform/geom/mesh.h"
 #include "platform/physics/collision_manager.h"
 #include "platform/scene/freeform.h"
 #include "platform/scene/node.h"
@@ -424,4 +427,42 @@ TEST(Collision, NonsenseNumbersLeaveBodiesFinite) {
       EXPECT_GE(p.y, -1.0f);  // never through the floor
     }
   }
+}
+
+TEST(Collision, LevelLoadedFromA3dsFileStandsUprightAndHolds) {
+  // A floor and a wall as a modelling program stores them (Z up), written and read back
+  // through the 3DS path the game's levels take, then stood upright and scaled by 2.
+  platform::MeshData data;
+  auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
+    const auto base = static_cast<std::uint32_t>(data.vertices.size());
+    for (glm::vec3 p : {a, b, c, d}) data.vertices.push_back({p});
+    data.indices.insert(data.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  };
+  quad({-1000, -1000, 0}, {1000, -1000, 0}, {1000, 1000, 0}, {-1000, 1000, 0});      // floor, z = 0
+  quad({-150, -1000, 0}, {-150, 1000, 0}, {-150, 1000, 200}, {-150, -1000, 200});  // wall, x = -150
+  data.parts.push_back({"level", 0, static_cast<std::uint32_t>(data.indices.size())});
+  data.materials.push_back({"level", "", glm::vec4(1.0f)});
+  const std::string file = ::testing::TempDir() + "physics_level_" + std::to_string(::getpid()) + ".3DS";
+  platform::Save3ds(data, file);
+
+  Node root;
+  auto& level = root.AddChild<platform::FreeForm>();
+  level.LoadFromFile(file);
+  std::remove(file.c_str());
+  level.SetScale(2);
+  level.SetDirection(0, 1, 0);
+  level.BuildOctree(4);
+  CollisionManager manager;
+  manager.Static(level).friction = 10;
+  Node& node = root.AddChild<Node>();
+  node.SetPosition({0, 250, 0});
+  DynamicBody& hero = manager.Dynamic(node);
+  hero.size = {40, 100, 40};
+  hero.friction = 0.1f;
+  for (int i = 0; i < 300; ++i) {
+    hero.AddAcceleration({-5500, 0, 0});
+    manager.Step(0.024);
+  }
+  EXPECT_NEAR(At(hero).y, 100, 1.0f);
+  EXPECT_NEAR(At(hero).x, -300 + 40, 1.0f);
 }
