@@ -1,4 +1,4 @@
-// Font atlas baking with stb_truetype's packer, and text layout.
+// FontAtlas atlas baking with stb_truetype's packer, and text layout.
 #include "platform/render/font.h"
 
 #include <stb_truetype.h>
@@ -12,7 +12,7 @@
 
 namespace platform {
 
-struct Font::Glyphs {
+struct FontAtlas::Glyphs {
   std::map<char32_t, stbtt_packedchar> chars;
 };
 
@@ -54,7 +54,7 @@ std::u32string DecodeUtf8(std::string_view s) {
   return out;
 }
 
-std::unique_ptr<Font> Font::Load(std::string_view ttfPath, float pixelHeight) {
+std::unique_ptr<FontAtlas> FontAtlas::Load(std::string_view ttfPath, float pixelHeight) {
   std::string name(ttfPath);
   std::string bytes;
   try {
@@ -68,7 +68,7 @@ std::unique_ptr<Font> Font::Load(std::string_view ttfPath, float pixelHeight) {
     throw LoadError(name, "not a TrueType font");
   if (pixelHeight < 4 || pixelHeight > 256) throw LoadError(name, "font height out of range");
 
-  std::unique_ptr<Font> font(new Font());
+  std::unique_ptr<FontAtlas> font(new FontAtlas());
   font->glyphs_ = std::make_unique<Glyphs>();
   font->pixelHeight_ = pixelHeight;
   float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight);
@@ -110,11 +110,11 @@ std::unique_ptr<Font> Font::Load(std::string_view ttfPath, float pixelHeight) {
   throw LoadError(name, "glyphs do not fit a 4096 x 4096 atlas");
 }
 
-Font::~Font() = default;
+FontAtlas::~FontAtlas() = default;
 
-bool Font::HasGlyph(char32_t ch) const { return glyphs_->chars.count(ch) > 0; }
+bool FontAtlas::HasGlyph(char32_t ch) const { return glyphs_->chars.count(ch) > 0; }
 
-std::vector<GlyphQuad> Font::Layout(std::string_view utf8, float x, float y) const {
+std::vector<GlyphQuad> FontAtlas::Layout(std::string_view utf8, float x, float y) const {
   std::vector<GlyphQuad> quads;
   float penX = x, baseline = y + ascent_;
   for (char32_t ch : DecodeUtf8(utf8)) {
@@ -136,7 +136,7 @@ std::vector<GlyphQuad> Font::Layout(std::string_view utf8, float x, float y) con
   return quads;
 }
 
-TextSize Font::Measure(std::string_view utf8) const {
+TextSize FontAtlas::Measure(std::string_view utf8) const {
   TextSize size;
   float line = 0;
   int lines = 1;

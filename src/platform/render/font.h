@@ -22,12 +22,12 @@ struct TextSize {
   float width = 0, height = 0;
 };
 
-class Font {
+class FontAtlas {
  public:
   // pixelHeight is the height of the font's ascent-to-descent box. Throws
   // LoadError naming the file when it is missing or not a TrueType font.
-  static std::unique_ptr<Font> Load(std::string_view ttfPath, float pixelHeight);
-  ~Font();
+  static std::unique_ptr<FontAtlas> Load(std::string_view ttfPath, float pixelHeight);
+  ~FontAtlas();
 
   float PixelHeight() const { return pixelHeight_; }
   float LineHeight() const { return lineHeight_; }
@@ -49,7 +49,7 @@ class Font {
   struct Glyphs;
 
  private:
-  Font() = default;
+  FontAtlas() = default;
   float pixelHeight_ = 0, lineHeight_ = 0, ascent_ = 0;
   int atlasWidth_ = 0, atlasHeight_ = 0;
   std::vector<std::uint8_t> atlas_;

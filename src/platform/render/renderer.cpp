@@ -1,5 +1,6 @@
 // Renderer set-up, GL state per material, the scene walk and the
-// screen-space layer. Screenshots live in screenshot.cpp.
+// screen-space primitives. Object kinds have their own files (scene_kinds,
+// billboards, water_draw, depth_map, hud); screenshots are in screenshot.cpp.
 #include "platform/render/renderer.h"
 
 #include <epoxy/gl.h>
@@ -10,7 +11,13 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/core/clock.h"
 #include "platform/core/log.h"
+#include "platform/render/depth_map.h"
+#include "platform/render/shader_program.h"
+#include "platform/scene/freeform.h"
+#include "platform/scene/particles.h"
+#include "platform/scene/water.h"
 #include "platform/render/font.h"
 #include "platform/render/gpu.h"
 #include "platform/render/renderer_impl.h"
@@ -35,6 +42,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   Impl& r = *impl_;
   r.meshProgram = gpu::CompileProgram(shaders::kMeshVertex, shaders::kMeshFragment, "mesh shader");
   r.flatProgram = gpu::CompileProgram(shaders::kFlatVertex, shaders::kFlatFragment, "flat shader");
+  r.particleProgram = gpu::CompileProgram(shaders::kParticleVertex, shaders::kParticleFragment, "particle shader");
   r.sphere = gpu::Upload(gpu::MakeSphereData(24, 16));
   r.plane = gpu::Upload(gpu::MakePlaneData());
   glGenVertexArrays(1, &r.flatVao);
@@ -45,6 +53,20 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<void*>(8));
+  // Particles: world position, corner (-1..1), inner and outer colour.
+  glGenVertexArrays(1, &r.particleVao);
+  glGenBuffers(1, &r.particleVbo);
+  glBindVertexArray(r.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, r.particleVbo);
+  const GLsizei stride = 13 * 4;
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(20));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(36));
   glBindVertexArray(0);
 }
 
@@ -53,13 +75,17 @@ Renderer::~Renderer() {
   for (auto& [key, mesh] : r.meshes) gpu::Free(mesh);
   for (auto& [m, t] : r.textures) gpu::FreeTexture(t.texture);
   for (auto& [f, t] : r.fontTextures) gpu::FreeTexture(t);
+  for (auto& [w, slot] : r.waters) gpu::Free(slot.mesh);
   gpu::Free(r.sphere);
   gpu::Free(r.plane);
   gpu::FreeTexture(r.blurTexture);
   glDeleteBuffers(1, &r.flatVbo);
   glDeleteVertexArrays(1, &r.flatVao);
+  glDeleteBuffers(1, &r.particleVbo);
+  glDeleteVertexArrays(1, &r.particleVao);
   glDeleteProgram(r.meshProgram);
   glDeleteProgram(r.flatProgram);
+  glDeleteProgram(r.particleProgram);
 }
 
 void Renderer::SetMaterials(MaterialLibrary* library) { impl_->materials = library; }
@@ -67,6 +93,28 @@ void Renderer::SetMaterials(MaterialLibrary* library) { impl_->materials = libra
 int Renderer::Width() const { return impl_->width; }
 int Renderer::Height() const { return impl_->height; }
 long long Renderer::TrianglesDrawn() const { return impl_->triangles; }
+const glm::mat4& Renderer::ViewMatrix() const { return impl_->viewMatrix; }
+const glm::mat4& Renderer::ProjectionMatrix() const { return impl_->projection; }
+
+void Renderer::SetMaterialProgram(const Material& material, ShaderProgram* program) {
+  if (program) impl_->programs[&material] = program;
+  else impl_->programs.erase(&material);
+}
+
+void Renderer::SetPolygonOffset(bool on, float factor, float units) {
+  if (on) {
+    glPolygonOffset(factor, units);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+  } else {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+}
+
+double Renderer::FramesPerSecond() const { return impl_->frames.PerSecond(ClockSeconds()); }
+void Renderer::ResetFrameCounter() {
+  impl_->frames.Reset(ClockSeconds());
+  impl_->framesStarted = true;
+}
 
 void Renderer::BeginFrame(int width, int height, const ViewSettings& view) {
   Impl& r = *impl_;
@@ -131,11 +179,13 @@ void Renderer::Impl::ApplyBlending(Blending blending, bool depthWrite) {
 void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
   unsigned p = meshProgram;
   glm::vec4 diffuse(1.0f);
+  glm::vec2 uvScale(1.0f);
   int mode = 0;
   Blending blending = Blending::Opaque;
   if (res.material) {
     diffuse = res.material->diffuse;
     blending = res.material->blending;
+    uvScale = res.material->textureScale;
     if (unsigned t = Texture(res)) {
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, t);
@@ -143,10 +193,48 @@ void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
     }
   }
   ApplyBlending(blending, depthWrite);
+  // A material with its own program draws with it, given the standard inputs.
+  auto own_program = res.material && !depthPass ? programs.find(res.material) : programs.end();
+  if (own_program != programs.end() && own_program->second->Apply()) {
+    ShaderProgram& sp = *own_program->second;
+    activeProgram = &sp;
+    glUniform1i(sp.Uniform("DiffuseMap"), 0);
+    glUniform4fv(sp.Uniform("DiffuseColor"), 1, glm::value_ptr(diffuse));
+    glUniformMatrix4fv(sp.Uniform("ViewMatrix"), 1, GL_FALSE, glm::value_ptr(viewMatrix));
+    glUniformMatrix4fv(sp.Uniform("ProjectionMatrix"), 1, GL_FALSE, glm::value_ptr(projection));
+    glm::vec3 lightEye = light ? glm::vec3(viewMatrix * glm::vec4(light->AbsolutePosition(), 1.0f)) : glm::vec3(0, 1e6f, 0);
+    glUniform3fv(sp.Uniform("LightPosition"), 1, glm::value_ptr(lightEye));
+    // Towards the light from the middle of the view, as for a distant sun.
+    glm::vec3 towards = glm::normalize(lightEye - glm::vec3(0.0f, 0.0f, -1.0f));
+    glUniform3fv(sp.Uniform("LightDirection"), 1, glm::value_ptr(towards));
+    return;
+  }
   glUniform4fv(Uniform(p, "uDiffuse"), 1, glm::value_ptr(diffuse));
+  glUniform2fv(Uniform(p, "uUvScale"), 1, glm::value_ptr(uvScale));
   glUniform1i(Uniform(p, "uTextureMode"), mode);
   glUniform1i(Uniform(p, "uLit"), mode != 2);
   glUniform1f(Uniform(p, "uAlphaTest"), alphaTest);
+}
+
+void Renderer::Impl::EndMaterial() {
+  if (!activeProgram) return;
+  activeProgram->UnApply();
+  activeProgram = nullptr;
+  glUseProgram(meshProgram);
+}
+
+void Renderer::Impl::SetModel(const glm::mat4& model) {
+  if (activeProgram) {
+    ShaderProgram& sp = *activeProgram;
+    glm::mat4 modelView = viewMatrix * model;
+    glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(modelView)));
+    glUniformMatrix4fv(sp.Uniform("ModelMatrix"), 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(sp.Uniform("ModelViewMatrix"), 1, GL_FALSE, glm::value_ptr(modelView));
+    glUniformMatrix3fv(sp.Uniform("NormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
+    return;
+  }
+  glUniformMatrix4fv(Uniform(meshProgram, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
+  glUniform1i(Uniform(meshProgram, "uFlipNormals"), flipNormals);
 }
 
 // ---- Scene -------------------------------------------------------------------
@@ -190,24 +278,24 @@ void Renderer::Impl::SetFog(bool on) {
 }
 
 void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, const MeshData* data, bool depthWrite) {
-  unsigned p = meshProgram;
-  glUniformMatrix4fv(Uniform(p, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
   for (const MeshPart& part : mesh.parts) {
     const MeshMaterial* fromFile = data ? data->FindMaterial(part.material) : nullptr;
     if (!overrideMaterial.empty()) UseMaterial(Resolve(overrideMaterial, nullptr), depthWrite);
     else UseMaterial(Resolve(part.material, fromFile), depthWrite);
+    SetModel(model);
     gpu::DrawRange(mesh, part.first, part.count);
+    EndMaterial();
     triangles += part.count / 3;
   }
 }
 
 void Renderer::Impl::DrawShape(const gpu::Mesh& mesh, const glm::mat4& model, const std::string& material,
                                bool depthWrite) {
-  unsigned p = meshProgram;
-  glUniform1i(Uniform(p, "uSkinned"), 0);
-  glUniformMatrix4fv(Uniform(p, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
+  glUniform1i(Uniform(meshProgram, "uSkinned"), 0);
   UseMaterial(Resolve(material, nullptr), depthWrite);
+  SetModel(model);
   gpu::DrawRange(mesh, 0, static_cast<std::uint32_t>(mesh.indexCount));
+  EndMaterial();
   triangles += mesh.indexCount / 3;
 }
 
@@ -221,7 +309,7 @@ void Renderer::Impl::Walk(Renderer& self, Node& node, const glm::mat4* skyShift)
   } else if (auto* pl = dynamic_cast<Plane*>(&node)) {
     DrawShape(plane, glm::scale(model, glm::vec3(pl->width, pl->height, 1.0f)), pl->material, depthWrite);
   } else if (auto* d = dynamic_cast<DirectRender*>(&node)) {
-    if (d->render) {
+    if (d->render && !depthPass) {
       d->render();
       BeginMeshPass();  // the hook may have changed any state
       glEnable(GL_DEPTH_TEST);
@@ -234,6 +322,18 @@ void Renderer::Impl::Walk(Renderer& self, Node& node, const glm::mat4* skyShift)
     SetFog(view.fog);
     glDepthMask(GL_TRUE);
     return;
+  } else if (auto* dm = dynamic_cast<DepthMapRenderer*>(&node)) {
+    DrawDepthMap(self, *dm);
+  } else if (auto* sp = dynamic_cast<Sprite*>(&node)) {
+    // Sprites cast no shadows; see-through ones wait for the solid pass to end.
+    if (!depthPass && sp->noZWrite) deferred.push_back(&node);
+    else if (!depthPass) DrawSprite(*sp);
+  } else if (dynamic_cast<ParticleManager*>(&node)) {
+    if (!depthPass) deferred.push_back(&node);
+  } else if (dynamic_cast<HudSprite*>(&node) || dynamic_cast<HudText*>(&node)) {
+    if (!depthPass) hud.push_back(&node);
+  } else if (auto* w = dynamic_cast<WaterPlane*>(&node)) {
+    if (!depthPass) DrawWater(*w, model);
   } else if (DrawExtraKind(self, node, model)) {
   }
   for (std::size_t i = 0; i < node.ChildCount(); ++i) Walk(self, node.Child(i), skyShift);
@@ -248,8 +348,11 @@ void Renderer::DrawScene(Node& root, const Camera& camera) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);  // the game's viewer draws both faces
+  r.deferred.clear();
+  r.hud.clear();
   r.BeginMeshPass();
   r.Walk(*this, root, nullptr);
+  r.DrawDeferred();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
@@ -323,7 +426,9 @@ void Renderer::DrawSprite2D(const Sprite2D& s) {
     }
   }
   r.ApplyBlending(blending, false);
-  glm::vec4 color = s.color * (s.material && mode == 0 ? s.material->diffuse : glm::vec4(1.0f));
+  // The material's colour tints a modulated picture and is the colour of an untextured one.
+  bool tint = s.material && (mode == 0 || s.material->textureMode == TextureMode::Modulate);
+  glm::vec4 color = s.color * (tint ? s.material->diffuse : glm::vec4(1.0f));
   r.BeginFlat(mode, color);
   float a = glm::radians(s.rotation), c = std::cos(a), sn = std::sin(a);
   auto corner = [&](float u, float v, std::vector<float>& out) {
@@ -337,12 +442,15 @@ void Renderer::DrawSprite2D(const Sprite2D& s) {
   glDepthMask(GL_TRUE);
 }
 
-void Renderer::DrawText2D(Font& font, std::string_view utf8, float x, float y, const glm::vec4& color) {
+void Renderer::DrawText2D(FontAtlas& font, std::string_view utf8, float x, float y, const glm::vec4& color,
+                          float scaleX, float scaleY) {
   Impl& r = *impl_;
   unsigned& texture = r.fontTextures[&font];
   if (!texture) texture = gpu::UploadAlphaTexture(font.AtlasWidth(), font.AtlasHeight(), font.AtlasPixels().data());
   std::vector<float> v;
-  for (const GlyphQuad& q : font.Layout(utf8, x, y)) {
+  for (GlyphQuad q : font.Layout(utf8, 0, 0)) {
+    q.x0 = x + q.x0 * scaleX, q.x1 = x + q.x1 * scaleX;
+    q.y0 = y + q.y0 * scaleY, q.y1 = y + q.y1 * scaleY;
     v.insert(v.end(), {q.x0, q.y0, q.s0, q.t0, q.x1, q.y0, q.s1, q.t0, q.x1, q.y1, q.s1, q.t1});
     v.insert(v.end(), {q.x0, q.y0, q.s0, q.t0, q.x1, q.y1, q.s1, q.t1, q.x0, q.y1, q.s0, q.t1});
   }
@@ -361,7 +469,15 @@ void Renderer::DrawText2D(Font& font, std::string_view utf8, float x, float y, c
 
 void Renderer::FinishScene() {
   Impl& r = *impl_;
-  if (r.view.motionBlur <= 0.0f) return;
+  if (!r.framesStarted) ResetFrameCounter();
+  r.frames.CountFrame();
+  if (r.view.motionBlur > 0.0f) BlurOverPreviousFrame();
+  r.DrawHud(*this);
+  r.hud.clear();
+}
+
+void Renderer::BlurOverPreviousFrame() {
+  Impl& r = *impl_;
   bool fresh = false;
   if (!r.blurTexture || r.blurWidth != r.width || r.blurHeight != r.height) {
     gpu::FreeTexture(r.blurTexture);

@@ -1,7 +1,8 @@
 // The OpenGL 3.3 renderer: the scene tree seen from a camera (one light,
-// linear fog, background colour, materials with their blending), meshes and
-// skinned meshes, and screen-space sprites and texts on top in pixels with
-// the origin at the top left. Needs a current GL context (Window).
+// linear fog, background colour, materials with their blending, free-form
+// meshes, skinned actors, sprites, particles, water, depth maps), and the
+// screen-space layer on top in pixels with the origin at the top left.
+// Needs a current GL context (Window).
 #pragma once
 #include <memory>
 #include <string>
@@ -16,10 +17,12 @@
 #include "platform/scene/material.h"
 #include "platform/scene/node.h"
 #include "platform/scene/objects.h"
+#include "platform/scene/sprites.h"
 
 namespace platform {
 
-class Font;
+class FontAtlas;
+class ShaderProgram;
 
 struct ViewSettings {
   glm::vec4 background{0.0f, 0.0f, 0.0f, 1.0f};
@@ -54,9 +57,26 @@ class Renderer {
   void BeginFrame(int width, int height, const ViewSettings& view);
   // The tree below root, in order, from the camera; hidden objects and their
   // children are skipped. The light is the first shining Light in the tree.
+  // Solid objects are drawn in tree order, then world sprites without depth
+  // writes and particles (farthest first). HudSprite and HudText nodes are
+  // collected in tree order for FinishScene.
   void DrawScene(Node& root, const Camera& camera);
-  // Motion blur over what DrawScene drew (before the screen-space layer).
+  // Motion blur over what DrawScene drew, then the HudSprite and HudText
+  // nodes it met (later ones on top). Counts the frame for FramesPerSecond.
   void FinishScene();
+
+  // A material that draws with its own program (nullptr: the standard one
+  // again). The program is not owned and must outlive its use here.
+  void SetMaterialProgram(const Material& material, ShaderProgram* program);
+  // Polygon offset for filled polygons (e.g. from a depth map's hook).
+  void SetPolygonOffset(bool on, float factor = 0.0f, float units = 0.0f);
+  // The view and projection of the pass being drawn (for direct-render hooks).
+  const glm::mat4& ViewMatrix() const;
+  const glm::mat4& ProjectionMatrix() const;
+
+  // Frames finished per second since the last reset (wall clock).
+  double FramesPerSecond() const;
+  void ResetFrameCounter();
 
   // Mesh drawing inside DrawScene's view (also for DirectRender hooks and
   // object kinds the walk hands over). The GPU copy is made on first use and
@@ -67,7 +87,12 @@ class Renderer {
 
   // Screen-space layer, drawn over everything in call order.
   void DrawSprite2D(const Sprite2D& sprite);
-  void DrawText2D(Font& font, std::string_view utf8, float x, float y, const glm::vec4& color);
+  void DrawText2D(FontAtlas& font, std::string_view utf8, float x, float y, const glm::vec4& color,
+                  float scaleX = 1.0f, float scaleY = 1.0f);
+  // The atlas for a HudText font description (null: DejaVu Sans, 29 px),
+  // made on first use and kept; null (logged once) when the face's file
+  // cannot be read.
+  FontAtlas* FontFor(const Font* font);
 
   // Reads the frame drawn so far and writes it as a PNG, whole or not at all.
   // Throws LoadError naming the file when it cannot be written.
@@ -83,6 +108,7 @@ class Renderer {
   struct Impl;
 
  private:
+  void BlurOverPreviousFrame();
   std::unique_ptr<Impl> impl_;
 };
 

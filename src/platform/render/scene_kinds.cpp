@@ -1,10 +1,11 @@
 // Drawing of the scene's richer object kinds, as the walk meets them:
-// skinned actors and their proxies (skinned on the GPU).
+// free-form meshes, skinned actors and their proxies (skinned on the GPU).
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/renderer_impl.h"
 #include "platform/scene/actor.h"
 #include "platform/scene/actor_proxy.h"
+#include "platform/scene/freeform.h"
 
 namespace platform {
 
@@ -20,8 +21,29 @@ void Skinning(const SkinnedMesh& mesh, const std::vector<glm::mat4>& bones, std:
 
 }  // namespace
 
+void Renderer::Impl::DrawFreeForm(Renderer& self, FreeForm& ff, const glm::mat4& model) {
+  const MeshData& mesh = ff.Mesh();
+  if (mesh.indices.empty()) return;
+  // A changed structure (new file, edited mesh) uploads the mesh again.
+  auto rev = meshRevisions.find(&mesh);
+  if (rev == meshRevisions.end() || rev->second != ff.Revision()) {
+    self.ForgetMesh(&mesh);
+    meshRevisions[&mesh] = ff.Revision();
+  }
+  MaterialLibrary* saved = materials;
+  if (ff.materials) materials = ff.materials;
+  flipNormals = ff.normalsInverted;
+  self.DrawMesh(mesh, model);
+  flipNormals = false;
+  materials = saved;
+}
+
 bool Renderer::Impl::DrawExtraKind(Renderer& self, Node& node, const glm::mat4& model) {
   thread_local std::vector<glm::mat4> pose, skin;
+  if (auto* ff = dynamic_cast<FreeForm*>(&node)) {
+    DrawFreeForm(self, *ff, model);
+    return true;
+  }
   if (auto* actor = dynamic_cast<Actor*>(&node)) {
     if (!actor->HasMesh()) return true;
     MaterialLibrary* saved = materials;

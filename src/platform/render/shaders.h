@@ -13,6 +13,8 @@ uniform mat4 uModel;
 uniform mat4 uView;
 uniform mat4 uProjection;
 uniform bool uSkinned;
+uniform bool uFlipNormals;
+uniform vec2 uUvScale;
 uniform mat4 uBones[128];
 out vec3 vWorld;
 out vec3 vNormal;
@@ -25,8 +27,8 @@ void main() {
            aWeights.z * uBones[aBones.z] + aWeights.w * uBones[aBones.w];
   vec4 world = uModel * skin * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = mat3(uModel * skin) * aNormal;
-  vUv = vec2(aUv.x, 1.0 - aUv.y);
+  vNormal = mat3(uModel * skin) * (uFlipNormals ? -aNormal : aNormal);
+  vUv = vec2(aUv.x, 1.0 - aUv.y) * uUvScale;
   vec4 eye = uView * world;
   vDepth = -eye.z;
   gl_Position = uProjection * eye;
@@ -96,6 +98,42 @@ void main() {
   if (uMode == 1) c *= texture(uTexture, vUv);
   else if (uMode == 2) c.a *= texture(uTexture, vUv).r;
   if (c.a < uAlphaTest) discard;
+  outColor = c;
+}
+)";
+
+// Particles: a round soft sprite per particle, inner colour at the centre
+// fading to the outer colour at the rim.
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aInner;
+layout(location = 3) in vec4 aOuter;
+uniform mat4 uView;
+uniform mat4 uProjection;
+out vec2 vCorner;
+out vec4 vInner;
+out vec4 vOuter;
+void main() {
+  vCorner = aCorner;
+  vInner = aInner;
+  vOuter = aOuter;
+  gl_Position = uProjection * uView * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vInner;
+in vec4 vOuter;
+uniform float uBrightness;
+out vec4 outColor;
+void main() {
+  float r = length(vCorner);
+  if (r > 1.0) discard;
+  vec4 c = mix(vInner, vOuter, r);
+  c.a *= 1.0 - r * r;  // soft rim
+  c.rgb *= uBrightness;
   outColor = c;
 }
 )";

@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 TEST(FontTest, HudFontHasCyrillicAndMeasuresLines) {
-  auto font = Font::Load(kDefaultFontFile, 29);
+  auto font = FontAtlas::Load(kDefaultFontFile, 29);
   for (char32_t ch : {U'A', U'я', U'Ё', U'«', U'—', U'№'}) EXPECT_TRUE(font->HasGlyph(ch)) << static_cast<int>(ch);
   EXPECT_GE(font->LineHeight(), 29);
   TextSize one = font->Measure("Привет");
@@ -35,7 +35,7 @@ TEST(FontTest, Utf8Decoding) {
 TEST(FontTest, BadFontFilesThrowNamingTheFile) {
   for (const char* path : {"/no/such/font.ttf", "/etc/hostname"}) {
     try {
-      Font::Load(path, 29);
+      FontAtlas::Load(path, 29);
       ADD_FAILURE() << path;
     } catch (const LoadError& e) {
       EXPECT_EQ(e.file(), path);

@@ -128,7 +128,7 @@ TEST_F(SceneRenderTest, SceneWithMeshActorSpriteTextAndFog) {
   materials.Add("white").diffuse = glm::vec4(1);
   wall.material = "white";
 
-  auto font = Font::Load(kDefaultFontFile, 29);
+  auto font = FontAtlas::Load(kDefaultFontFile, 29);
   ViewSettings view{.background = {0, 0, 0.5f, 1}, .fog = true, .fogStart = 1, .fogEnd = 150,
                     .fogColor = {0.5f, 0.5f, 0.5f, 1}};
   renderer->SetMaterials(&materials);

@@ -1,0 +1,91 @@
+// Camera-facing objects in the world: sprites (see-through ones after the
+// solid pass, farthest first) and particles as soft round billboards.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/renderer_impl.h"
+#include "platform/scene/particles.h"
+#include "platform/scene/sprites.h"
+
+namespace platform {
+
+namespace {
+
+// The camera's right, up and backward axes in world space.
+glm::mat3 CameraAxes(const glm::mat4& view) { return glm::mat3(glm::inverse(view)); }
+
+}  // namespace
+
+void Renderer::Impl::DrawSprite(Sprite& s) {
+  glm::mat3 axes = CameraAxes(viewMatrix);
+  glm::vec3 scale = s.Scale();
+  glm::mat4 model(axes);
+  model[3] = glm::vec4(s.AbsolutePosition(), 1.0f);
+  model = glm::rotate(model, glm::radians(s.rotation), glm::vec3(0, 0, 1));
+  model = glm::scale(model, glm::vec3(s.width * scale.x, s.height * scale.y, 1.0f));
+  glUseProgram(meshProgram);
+  glUniform1i(Uniform(meshProgram, "uSkinned"), 0);
+  UseMaterial(Resolve(s.material, nullptr), !s.noZWrite);
+  if (!activeProgram) glUniform1i(Uniform(meshProgram, "uLit"), 0);  // sprites carry their own light
+  SetModel(model);
+  gpu::DrawRange(plane, 0, static_cast<std::uint32_t>(plane.indexCount));
+  EndMaterial();
+  triangles += plane.indexCount / 3;
+}
+
+void Renderer::Impl::DrawParticles(ParticleManager& m) {
+  auto particles = m.Particles();
+  if (particles.empty()) return;
+  glm::mat3 axes = CameraAxes(viewMatrix);
+  glm::vec3 right = axes[0], up = axes[1];
+  thread_local std::vector<float> v;
+  v.clear();
+  v.reserve(particles.size() * 6 * 13);
+  static constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+  for (const Particle& p : particles) {
+    float half = 0.5f * p.size;
+    for (const auto& c : kCorners) {
+      glm::vec3 at = p.position + (right * c[0] + up * c[1]) * half;
+      v.insert(v.end(), {at.x, at.y, at.z, c[0], c[1], p.inner.r, p.inner.g, p.inner.b, p.inner.a, p.outer.r,
+                         p.outer.g, p.outer.b, p.outer.a});
+    }
+  }
+  unsigned prog = particleProgram;
+  glUseProgram(prog);
+  glUniformMatrix4fv(Uniform(prog, "uView"), 1, GL_FALSE, glm::value_ptr(viewMatrix));
+  glUniformMatrix4fv(Uniform(prog, "uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+  glUniform1f(Uniform(prog, "uBrightness"), m.brightness);
+  glEnable(GL_BLEND);
+  if (m.blending == ParticleBlending::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * 4), v.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 13));
+  glBindVertexArray(0);
+  triangles += static_cast<long long>(particles.size()) * 2;
+  glUseProgram(meshProgram);
+}
+
+void Renderer::Impl::DrawDeferred() {
+  if (deferred.empty()) return;
+  // Sprites farthest first so that nearer see-through ones blend over them;
+  // particles after all sprites.
+  auto key = [&](Node* n) {
+    bool particles = dynamic_cast<ParticleManager*>(n) != nullptr;
+    float d = glm::length(n->AbsolutePosition() - cameraPosition);
+    return std::pair(particles ? 1 : 0, -d);
+  };
+  std::stable_sort(deferred.begin(), deferred.end(), [&](Node* a, Node* b) { return key(a) < key(b); });
+  for (Node* n : deferred) {
+    if (auto* s = dynamic_cast<Sprite*>(n)) DrawSprite(*s);
+    else if (auto* m = dynamic_cast<ParticleManager*>(n)) DrawParticles(*m);
+  }
+  deferred.clear();
+}
+
+}  // namespace platform

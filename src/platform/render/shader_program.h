@@ -1,0 +1,77 @@
+// GLSL programs read from a vertex and a fragment file, with named uniform
+// parameters and textures on units, for materials that draw with their own
+// program (the shadow-mapped level). Compiled on first use in a GL context.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace platform {
+
+// What the renderer hands every program it draws with, by uniform name:
+//   mat4 ModelMatrix, ViewMatrix, ModelViewMatrix, ProjectionMatrix;
+//   mat3 NormalMatrix (eye space); sampler2D DiffuseMap on unit 0;
+//   vec4 DiffuseColor; vec3 LightDirection and LightPosition (eye space,
+//   direction towards the light); attributes 0 position, 1 normal, 2 uv.
+// Uniforms a program does not declare are skipped.
+class ShaderProgram {
+ public:
+  ShaderProgram() = default;
+  ~ShaderProgram();
+  ShaderProgram(const ShaderProgram&) = delete;
+  ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+  // Reads both files (through the path resolver). Throws LoadError naming a
+  // file that is missing or empty; the program then keeps its old sources.
+  // When a GL context is current the program is compiled at once, and a
+  // compile error is thrown as LoadError naming the vertex file.
+  void LoadFromFiles(std::string_view vertexFile, std::string_view fragmentFile);
+  void SetSources(std::string vertexSource, std::string fragmentSource, std::string name);
+  const std::string& Name() const { return name_; }
+  bool HasSources() const { return !vertex_.empty() && !fragment_.empty(); }
+
+  bool enabled = true;  // a disabled program leaves its materials to the standard one
+
+  void SetFloat(const std::string& name, float v) { params_[name] = v; }
+  void SetInt(const std::string& name, int v) { params_[name] = v; }
+  void SetVec3(const std::string& name, const glm::vec3& v) { params_[name] = v; }
+  void SetVec4(const std::string& name, const glm::vec4& v) { params_[name] = v; }
+  void SetMat4(const std::string& name, const glm::mat4& v) { params_[name] = v; }
+  // A 2D texture (a GL texture name, e.g. DepthMapRenderer::DepthTexture())
+  // bound to a texture unit for the sampler of that name.
+  void SetTexture(const std::string& name, int unit, std::uint32_t texture);
+
+  // Called just before the program draws (to set parameters) and after.
+  std::function<void(ShaderProgram&)> onApply, onUnApply;
+
+  // Renderer side: compiles if needed and makes the program current with its
+  // parameters; false when it has no sources or is disabled. Throws LoadError
+  // for a compile error (once: the program is then disabled).
+  bool Apply();
+  void UnApply();
+  std::uint32_t Handle() const { return handle_; }
+  // Location of a uniform of the current program (-1 when absent).
+  int Uniform(const std::string& name);
+
+ private:
+  void Compile();
+  struct TextureParam {
+    int unit = 0;
+    std::uint32_t texture = 0;
+  };
+  using Value = std::variant<float, int, glm::vec3, glm::vec4, glm::mat4, TextureParam>;
+  std::string vertex_, fragment_, name_;
+  std::map<std::string, Value> params_;
+  std::map<std::string, int> locations_;
+  std::uint32_t handle_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+// The water plane as a lit height-field grid in its local X/Z plane, see-
+// through and bluish; the vertex buffer is refilled only when heights change.
+#include <epoxy/gl.h>
+
+#include <glm/geometric.hpp>
+
+#include "platform/render/renderer_impl.h"
+#include "platform/scene/water.h"
+
+namespace platform {
+
+namespace {
+
+MeshData WaterGrid(const WaterPlane& w) {
+  MeshData d;
+  int n = w.Resolution();
+  auto h = [&](int x, int y) { return w.Height(std::clamp(x, 0, n - 1), std::clamp(y, 0, n - 1)) * w.heightScale; };
+  float step = 1.0f / static_cast<float>(n - 1);
+  d.vertices.reserve(static_cast<size_t>(n) * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      glm::vec3 p(x * step - 0.5f, h(x, y), y * step - 0.5f);
+      glm::vec3 normal = glm::normalize(glm::vec3(h(x - 1, y) - h(x + 1, y), 2 * step, h(x, y - 1) - h(x, y + 1)));
+      d.vertices.push_back({p, normal, {x * step, y * step}});
+    }
+  for (int y = 0; y + 1 < n; ++y)
+    for (int x = 0; x + 1 < n; ++x) {
+      std::uint32_t a = y * n + x, b = a + n;
+      d.indices.insert(d.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+    }
+  return d;
+}
+
+}  // namespace
+
+void Renderer::Impl::DrawWater(WaterPlane& w, const glm::mat4& model) {
+  if (w.Resolution() < 2) return;
+  WaterSlot& slot = waters[&w];
+  if (slot.revision != w.Revision() || slot.resolution != w.Resolution()) {
+    MeshData grid = WaterGrid(w);
+    if (slot.mesh.vao && slot.resolution == w.Resolution()) {
+      glBindBuffer(GL_ARRAY_BUFFER, slot.mesh.vbo);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(grid.vertices.size() * sizeof(MeshVertex)),
+                      grid.vertices.data());
+    } else {
+      gpu::Free(slot.mesh);
+      slot.mesh = gpu::Upload(grid);
+    }
+    slot.revision = w.Revision();
+    slot.resolution = w.Resolution();
+  }
+  Material* water = own.Find("@water");
+  if (!water) {
+    water = &own.Add("@water");
+    water->diffuse = {0.25f, 0.45f, 0.65f, 0.75f};
+    water->blending = Blending::Transparency;
+  }
+  glUseProgram(meshProgram);
+  glUniform1i(Uniform(meshProgram, "uSkinned"), 0);
+  UseMaterial({water, &own}, false);
+  SetModel(model);
+  gpu::DrawRange(slot.mesh, 0, static_cast<std::uint32_t>(slot.mesh.indexCount));
+  triangles += slot.mesh.indexCount / 3;
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace platform
