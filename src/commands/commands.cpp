@@ -1,0 +1,122 @@
+// RunCommand: the fixed vocabulary of commands, tested one after another.
+#include "commands/commands.h"
+
+#include <exception>
+
+#include "engine/engine.h"
+#include "engine/level_loading.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "scripts/script_points.h"
+#include "shell/archives.h"
+#include "shell/fields.h"
+
+T_Last_Load_Level LastLoadLevel;
+T_CommandHost CommandHost;
+
+namespace {
+
+void LoadSceneStandard(const std::string& folder, const std::string& file) {
+  LoadLevelScene(Engine, folder, file, true, false, 1.0f, 7);
+}
+
+void DeleteLevelFiles(const std::string& folder) {
+  platform::DeleteFileIfPresent(folder + "Levels.Script");
+  platform::DeleteFileIfPresent(folder + "Level.3DS");
+}
+
+void Purchase(const std::string& what) {
+  T_Player_smd& hero = Engine.Hero;
+  if (hero.Cash >= 30 && what == "3") {
+    hero.Weapons[3].Ammo += 1;
+    hero.Cash -= 30;
+  }
+  if (hero.Cash >= 500 && what == "4") {
+    hero.Weapons[4].Ammo += 6;
+    hero.Cash -= 500;
+  }
+  platform::SleepMs(300);
+}
+
+bool IsLevelChoice(std::string_view c) { return c.size() == 5 && c.substr(0, 4) == "EVEL" && c[4] >= '1' && c[4] <= '9'; }
+
+void StartPreview(const std::string& command) {
+  const std::string name = "L" + command;
+  const std::string folder = AssetFolder(FindAsset(Engine.Assets, name));
+  StartSplash(Engine.GameInterface, name);
+  for (int k = 1; k <= 11; ++k)
+    AddSplashFrame(Engine.GameInterface, folder + "0\\" + std::to_string(k) + "вид.jpg",
+                   folder + "0\\т" + std::to_string(k) + ".JPG");
+  RepeatLastSplashFrame(Engine.GameInterface);
+}
+
+void LoadListedLevel(const std::string& path) {
+  const std::string folder = AssetFolder(path);
+  const std::string file = AssetFileName(path);
+  DeleteLevelFiles(folder);
+  UnpackLevelArchive(folder);
+  LastLoadLevel = {folder, file, folder + "Levels.Script"};
+  LoadSceneStandard(folder, file);
+  SetupLevelMaterials(Engine);
+  LoadScriptFile(folder + "Levels.Script");
+  DeleteLevelFiles(folder);
+  Engine.Menu.Active = false;
+}
+
+void Close(T_Exit_Kind kind) {
+  if (CommandHost.CloseMainWindow) CommandHost.CloseMainWindow(kind);
+}
+
+}  // namespace
+
+void WriteConsole(const std::string& line0, const std::string& line1) {
+  std::vector<std::string> fallback;
+  std::vector<std::string>& memo = CommandHost.Memo ? *CommandHost.Memo : fallback;
+  if (memo.size() < 2) memo.resize(2);
+  memo[0] = line0;
+  memo[1] = line1;
+  platform::WriteTextLines("Console", memo);
+}
+
+void RunCommand(std::string_view commandView) {
+  const std::string command(commandView);
+  if (GetFieldBy(command, 1, '>') == "ПАТРОНЫ") Purchase(GetFieldBy(command, 2, '>'));
+  if (command == "В=ИГРУ") {
+    platform::SleepMs(300);
+    SetPaused(Engine, false);
+  }
+  if (IsLevelChoice(command)) StartPreview(command);
+  if (const std::string path = FindAsset(Engine.Assets, command); !path.empty()) LoadListedLevel(path);
+  if (command == "ReloadLevel") LoadSceneStandard(LastLoadLevel.LevelFolder, LastLoadLevel.SceneFile);
+  if (command == "ГЛАВНОЕ МЕНЮ") {
+    Engine.Paused = true;
+    Engine.Menu.Active = true;
+    LoadMenu(Engine.Menu, "Menu_ГЛАВНОЕ МЕНЮ.Menu_Save");
+  }
+  if (command == "GameOver") {
+    Engine.Paused = true;
+    Engine.Menu.Active = true;
+    LoadMenu(Engine.Menu, "GameOver.Menu_Save");
+    if (CommandHost.MenuBackgroundOpaque) CommandHost.MenuBackgroundOpaque();
+  }
+  if (command == "ИГРАТЬ") {
+    LoadSceneStandard("Levels\\1\\", "Level.3ds");
+    LoadScriptFile("Levels\\1\\Levels.Script");
+    SetupLevelMaterials(Engine);
+    Engine.Menu.Active = false;
+    Engine.Paused = false;
+  }
+  if (command == "ЗАГРУЗКА") LoadMenu(Engine.Menu, "Menu_ЗАГРУЗКА.Menu_Save");
+  if (command == "НАСТРОЙКИ") LoadMenu(Engine.Menu, "Menu_НАСТРОЙКИ.Menu_Save");
+  if (command == "АВТОРЫ") LoadMenu(Engine.Menu, "Menu_Авторы.Menu_Save");
+  if (command == "ВЫХОД") LoadMenu(Engine.Menu, "Menu_ВЫХОД.Menu_Save");
+  if (command == "ВЫХОД=ДА") {
+    WriteConsole("0", "Exit Game!");
+    Close(T_Exit_Kind::Exit);
+  }
+  if (command == "ReStart") Close(T_Exit_Kind::Restart);
+  if (command == "ГРАФИКА") LoadMenu(Engine.Menu, "Menu_ГРАФИКА.Menu_Save");
+  if (command == "ЗВУКИ") LoadMenu(Engine.Menu, "Menu_ЗВУКИ.Menu_Save");
+  if (command == "УПРАВЛЕНИЕ") LoadMenu(Engine.Menu, "Menu_УПРАВЛЕНИЕ.Menu_Save");
+}

@@ -1,0 +1,44 @@
+// The three ways the game plays a sample: flat for the hero, positioned on an object or a bot.
+#include "commands/commands.h"
+
+#include "characters/bot_body.h"
+#include "engine/engine.h"
+#include "platform/scene/objects.h"
+#include "platform/scene/sound.h"
+
+namespace {
+
+platform::SoundEmitter* FindEmitter(platform::Node& node) {
+  for (size_t i = 0; i < node.ChildCount(); ++i)
+    if (auto* e = dynamic_cast<platform::SoundEmitter*>(&node.Child(i))) return e;
+  return nullptr;
+}
+
+}  // namespace
+
+void PlayHeroSound(const std::string& name) {
+  platform::Node* body = Engine.Hero.Body;
+  if (!body) return;
+  platform::SoundEmitter* emitter = FindEmitter(*body);
+  if (!emitter) emitter = &body->AddChild<platform::SoundEmitter>("HeroSound");
+  emitter->library = Engine.Storage.SoundLibrary;
+  emitter->sample = name;
+  emitter->maxDistance = 2000.0f;
+  emitter->minDistance = 500.0f;
+  emitter->notPositioned = true;
+  emitter->Play();
+}
+
+void PlayObjectSound(platform::Node* object, const std::string& name, float minDistance, float maxDistance) {
+  if (!object) return;
+  auto& emitter = object->AddChild<platform::SoundEmitter>("Sound");
+  emitter.library = Engine.Storage.SoundLibrary;
+  emitter.sample = name;
+  emitter.maxDistance = maxDistance;
+  emitter.minDistance = minDistance;
+  emitter.Play();
+}
+
+void PlayBotSound(const T_Player_smd_Proxy& bot, const std::string& name, float minDistance, float maxDistance) {
+  PlayObjectSound(bot.Body, name, minDistance, maxDistance);
+}

@@ -1,0 +1,186 @@
+// Engine set-up and the frame update, in its fixed order.
+#include "engine/engine.h"
+
+#include <cmath>
+
+#include "characters/bot_behaviour.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
+#include "platform/physics/collision_manager.h"
+#include "platform/scene/freeform.h"
+#include "platform/scene/objects.h"
+#include "platform/scene/actor.h"
+#include "platform/scene/actor_proxy.h"
+#include "platform/scene/sound.h"
+#include "platform/window/input.h"
+#include "scripts/script_points.h"
+#include "shots/blasts.h"
+#include "shots/bullet_pool.h"
+
+T_GameEngine_01 Engine;
+
+namespace {
+
+// Bound once; the music step needs them every frame.
+struct T_MusicState {
+  platform::SoundEmitter* Emitter = nullptr;
+  bool SoundActive = false;
+};
+T_MusicState Music;
+
+std::string FolderPath(const std::string& relative) {
+  return platform::CurrentFolder().string() + "\\" + relative;
+}
+
+}  // namespace
+
+void InitEngine(T_GameEngine_01& engine) {
+  engine.Paused = false;
+  InitStorage(engine.Storage);
+  engine.GameFolder = platform::CurrentFolder().string();
+  engine.Storage.Folder = engine.GameFolder;
+  engine.BotCount = 0;
+  engine.LevelMeshCount = 0;
+}
+
+void BindEngineComponents(T_GameEngine_01& engine, const T_EngineComponents& c) {
+  engine.HudFont = c.HudFont;
+  engine.TrailPFX = c.Trail;
+  engine.RedTrailPFX = c.RedTrail;
+  engine.BoomPFX = c.BoomPFX;
+  engine.BoomTrailPFX = c.BoomTrail;
+  engine.Camera = c.Camera;
+  engine.DCEManager = c.DCEManager;
+  engine.MenuRoot = c.LinkMenu;
+  engine.DynamicRoot = c.LinkWorld ? &c.LinkWorld->AddChild<platform::DummyCube>("DynamicRoot") : nullptr;
+  engine.Storage.MaterialLibrary = c.GameMaterials;
+  engine.Storage.LightmapLibrary = c.GameMaterials;
+  engine.Storage.SoundLibrary = c.SoundLibrary;
+  engine.Storage.ActorParent = c.LinkWorld;
+  Music.Emitter = c.MusicEmitter;
+  Music.SoundActive = c.SoundActive;
+}
+
+void SetPaused(T_GameEngine_01& engine, bool value) {
+  engine.Menu.Active = value;
+  engine.Paused = value;
+}
+
+void UpdateMusic(T_GameEngine_01& engine) {
+  platform::SoundLibrary* library = engine.Storage.SoundLibrary;
+  if (!Music.SoundActive || !library || !Music.Emitter) return;
+  for (const char* name : {"MusicMenu", "MusicBonus", "MusicGame"}) {
+    const std::string path = FolderPath(FindAsset(engine.Assets, name));
+    if (!library->Find(path) && platform::FileExists(path)) library->Add(path, path);
+  }
+  platform::SoundEmitter& emitter = *Music.Emitter;
+  emitter.library = library;
+
+  std::string wanted;
+  const glm::vec3 hero = glm::vec3(HeroPosition(engine.Hero));
+  for (const auto& point : ScriptPoints)
+    if (point.Action == "GameKey>*>" && point.Active && glm::length(glm::vec3(point.Position) - hero) <= 700.0f)
+      wanted = "MusicBonus";
+  if (wanted.empty()) wanted = engine.Menu.Active ? "MusicMenu" : "MusicGame";
+
+  if (engine.MusicKey != wanted) emitter.Stop();
+  engine.MusicKey = wanted;
+  const std::string sample = FolderPath(FindAsset(engine.Assets, wanted));
+  emitter.maxDistance = 2000.0f;
+  emitter.minDistance = 500.0f;
+  emitter.loop = true;
+  if (emitter.sample != sample || !emitter.playing) {
+    emitter.sample = sample;
+    emitter.Play();
+  }
+}
+
+void UpdateBotDetail(T_GameEngine_01& engine, int maxFull, float range) {
+  int full = 0;
+  const glm::vec3 hero = glm::vec3(HeroPosition(engine.Hero));
+  for (auto& bot : engine.Bots) {
+    if (!bot.Model) continue;
+    bot.Model->SetVisible(false);
+    if (bot.WeaponModel) bot.WeaponModel->SetVisible(false);
+    if (bot.Health <= 0 || !bot.FarModel || !bot.Body) continue;
+    const float d = glm::length(bot.Body->AbsolutePosition() - hero);
+    auto set_collision = [&](float period, bool on) {
+      if (TimerTick(bot.DetailTimer, engine.FrameTime, period) == 0 && engine.DCEManager)
+        if (auto* body = engine.DCEManager->FindDynamic(*bot.Body)) body->active = on;
+    };
+    if (d > 2 * range) {
+      bot.FarModel->SetVisible(false);
+      set_collision(5.0f, false);
+    } else if (d > range) {
+      bot.FarModel->SetVisible(true);
+      set_collision(2.0f, true);
+    } else if (full < maxFull) {
+      bot.Model->SetVisible(true);
+      if (bot.WeaponModel) bot.WeaponModel->SetVisible(true);
+      bot.FarModel->SetVisible(false);
+      ++full;
+      set_collision(1.0f, true);
+    } else {
+      bot.FarModel->SetVisible(true);
+      set_collision(5.0f, false);
+    }
+  }
+}
+
+void HitHero(T_GameEngine_01& engine, float dt) {
+  float damage = 0;
+  for (auto& slot : BulletPool.Slots) {
+    if (!HitTarget(slot, engine.Hero.Actor, dt)) continue;
+    damage = slot.Owner == engine.Hero.Name ? 0.0f : std::floor(slot.Damage / 3.0f);
+  }
+  engine.Hero.Health -= damage;
+  if (engine.Hero.Health <= 0) HeroDeath(engine);
+}
+
+void UpdateEngine(T_GameEngine_01& engine, float dt) {
+  using platform::Key;
+  UpdateMusic(engine);
+  engine.FrameTime = dt;
+  if (platform::KeyHeld(Key::Escape)) {
+    LoadMenu(engine.Menu, "Menu_ГЛАВНОЕ МЕНЮ.Menu_Save");
+    engine.Paused = !engine.Paused;
+    engine.Menu.Active = engine.Paused;
+    platform::SleepMs(300);
+  }
+  UpdateMenu(engine.Menu);
+  if (engine.Paused || engine.Menu.Active) {
+    HideHud(engine.GameInterface);
+  } else {
+    ShowHud(engine.GameInterface);
+  }
+  UpdateInterface(engine.GameInterface, engine.HudFont, engine.Hero, engine.Menu.ScreenWidth,
+                  engine.Menu.ScreenHeight, engine.MenuRoot);
+  if (engine.Menu.Active || engine.Paused) return;
+
+  UpdateBotDetail(engine, 3, 1700.0f);
+  UpdateScriptPoints(dt);
+  AttachHeroWeapon(engine.Hero);
+  HeroModelUpdate(engine.Hero);
+  HeroControl(engine.Hero, dt);
+  MouseLook(engine.Hero, engine.WindowWidth / 2, engine.WindowHeight / 2, 6);
+  FlyBullets(BulletPool, 0.3, dt);
+  UpdateBlasts(BulletPool, engine.DynamicRoot, engine.BoomPFX, engine.BoomTrailPFX, dt);
+  for (int i = 0; i < static_cast<int>(engine.Bots.size()); ++i)
+    if (engine.Bots[static_cast<size_t>(i)].Health > 0) HitBot(BulletPool, i, dt);
+  HitHero(engine, dt);
+  for (const auto& mesh : engine.LevelMeshes) HitLevelMesh(BulletPool, mesh.SceneMesh, dt);
+  BotsStep(engine, dt);
+
+  // The engine's keys. Spawning comes with the bots.
+  if (platform::KeyHeldChar(U'~'))
+    for (int i = 0; i < static_cast<int>(engine.Bots.size()); ++i) BotRevive(engine, i);
+}
+
+void RefreshWorld(T_GameEngine_01& engine) {
+  if (engine.Paused) return;
+  if (!engine.LevelMeshes.empty() && engine.LevelMeshes[0].SceneMesh) engine.LevelMeshes[0].SceneMesh->StructureChanged();
+}
+
+void ClearDynamicRoot(T_GameEngine_01& engine) {
+  if (engine.DynamicRoot) engine.DynamicRoot->DeleteChildren();
+}

@@ -1,0 +1,86 @@
+// The engine record that owns all game state, and the frame update that
+// advances it in a fixed order.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "characters/bot_body.h"
+#include "characters/catalogue.h"
+#include "characters/hero.h"
+#include "ui/asset_list.h"
+#include "ui/interface.h"
+#include "ui/menu.h"
+
+namespace platform {
+class Camera;
+class CollisionManager;
+class DummyCube;
+class FreeForm;
+class Node;
+class ParticleManager;
+class SoundLibrary;
+class MaterialLibrary;
+class SoundEmitter;
+struct Font;
+}  // namespace platform
+
+struct T_Level_Mesh {
+  int Number = 0;
+  platform::FreeForm* SceneMesh = nullptr;
+};
+
+struct T_GameEngine_01 {
+  std::string MusicKey;
+  float FrameTime = 0;
+  bool Paused = false;
+  int WindowWidth = 0, WindowHeight = 0;
+  const platform::Font* HudFont = nullptr;
+  T_Game_Interface GameInterface;
+  T_Game_Menu Menu;
+  T_GAME_PATCH Assets;
+  std::string GameFolder;
+  T_Storage Storage;
+  platform::Camera* Camera = nullptr;
+  platform::CollisionManager* DCEManager = nullptr;
+  platform::ParticleManager* TrailPFX = nullptr;
+  platform::ParticleManager* RedTrailPFX = nullptr;
+  platform::ParticleManager* BoomPFX = nullptr;
+  platform::ParticleManager* BoomTrailPFX = nullptr;
+  platform::DummyCube* DynamicRoot = nullptr;
+  platform::Node* MenuRoot = nullptr;
+  int KeysLeft = 0;
+  int BotCount = 0;
+  int LevelMeshCount = 0;
+  std::vector<T_Level_Mesh> LevelMeshes;
+  std::vector<T_Player_smd_Proxy> Bots;
+  T_Player_smd Hero;
+};
+
+extern T_GameEngine_01 Engine;
+
+// The scene components the engine works with; they belong to the main window.
+struct T_EngineComponents {
+  const platform::Font* HudFont = nullptr;
+  platform::Camera* Camera = nullptr;
+  platform::ParticleManager* BoomTrail = nullptr;
+  platform::ParticleManager* BoomPFX = nullptr;
+  platform::ParticleManager* RedTrail = nullptr;
+  platform::ParticleManager* Trail = nullptr;
+  platform::SoundLibrary* SoundLibrary = nullptr;
+  platform::MaterialLibrary* GameMaterials = nullptr;
+  platform::Node* LinkMenu = nullptr;
+  platform::Node* LinkWorld = nullptr;
+  platform::CollisionManager* DCEManager = nullptr;
+  platform::SoundEmitter* MusicEmitter = nullptr;  // "mm" under the player camera
+  bool SoundActive = false;                         // an audio device is playing
+};
+
+void InitEngine(T_GameEngine_01& engine);
+void BindEngineComponents(T_GameEngine_01& engine, const T_EngineComponents& components);
+void UpdateEngine(T_GameEngine_01& engine, float dt);
+void UpdateMusic(T_GameEngine_01& engine);
+void SetPaused(T_GameEngine_01& engine, bool value);
+void RefreshWorld(T_GameEngine_01& engine);
+void ClearDynamicRoot(T_GameEngine_01& engine);
+void UpdateBotDetail(T_GameEngine_01& engine, int maxFull, float range);
+void HitHero(T_GameEngine_01& engine, float dt);
