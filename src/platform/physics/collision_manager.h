@@ -5,7 +5,13 @@
 // drag rate of movementScale / worldScale per second (10 by default), scaled by the body's
 // friction times the friction of the ground it stands on (in the air, and on other bodies,
 // that factor is 1). A steady acceleration a thus gives a top speed of
-// a × worldScale / movementScale: 3000 walks at 300 units/s, 5500 runs at 550.
+// a × worldScale / movementScale: 3000 walks at 300 units/s, 5500 runs at 550. A body on
+// ground that nothing accelerates also brakes, so it stops from a run within 0.25 s.
+//
+// Bodies are ellipsoids that collide and slide: they slide along walls, walk up slopes of
+// up to maxSlopeDegrees and step onto ledges up to their step height, hold on to the ground
+// when walking down slopes and stairs, rest on walkable slopes without creeping, and never
+// pass through a surface whatever the frame time (every move is a swept test).
 #pragma once
 
 #include <cstdint>

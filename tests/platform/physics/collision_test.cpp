@@ -466,3 +466,34 @@ TEST(Collision, LevelLoadedFromA3dsFileStandsUprightAndHolds) {
   EXPECT_NEAR(At(hero).y, 100, 1.0f);
   EXPECT_NEAR(At(hero).x, -300 + 40, 1.0f);
 }
+
+TEST(Collision, KeepsTheGroundWalkingDownRampsAndStairs) {
+  struct Case {
+    const char* name;
+    bool stairs;
+  };
+  for (const Case c : {Case{"40-degree ramp", false}, Case{"stairs of 25", true}}) {
+    SCOPED_TRACE(c.name);
+    World w;
+    w.level.Floor(0, 5000);
+    if (c.stairs) {
+      // Going down toward +X: the top (200) ends at x = 200, the lowest step (25) at 550.
+      for (int i = 0; i < 8; ++i) w.level.Box({-2000, 0, -300}, {200.0f + 50 * (7 - i), 25.0f * (i + 1), 300});
+    } else {
+      w.level.Ramp(200, 0, 40, 300);  // rises along +X: walk down it toward -X
+    }
+    const float down = c.stairs ? 1.0f : -1.0f;
+    w.Finish();
+    DynamicBody& body = w.AddBody({c.stairs ? 100.0f : 700.0f, 600, 0});
+    w.Run(1.0, 0.024);
+    ASSERT_TRUE(body.OnGround());
+    int airborne = 0;
+    w.Run(3.0, 0.024, [&] {
+      body.AddAcceleration({5500 * down, 0, 0});
+      airborne += body.OnGround() ? 0 : 1;
+    });
+    EXPECT_EQ(airborne, 0);
+    EXPECT_GT(At(body).x * down, c.stairs ? 1000 : 200);
+    EXPECT_NEAR(At(body).y, 100, 1.0f);
+  }
+}
