@@ -69,7 +69,8 @@ class Octree {
   // Calls visit(triangle index) once for each triangle that is kept in a leaf
   // the box touches and whose own bounds touch the box: every triangle that
   // overlaps the box, and a few near it (callers test exactly).
-  // Allocates nothing; not for use from two threads at once on one octree.
+  // Allocates nothing. Not for use from two threads at once on one octree,
+  // nor from inside visit (queries share the octree's visit stamps).
   void ForEachTriangleInBox(const Aabb& box, FunctionRef<void(std::uint32_t)> visit) const;
 
   // Memory held, for the log and the benchmarks.

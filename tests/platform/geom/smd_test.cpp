@@ -210,6 +210,19 @@ TEST_F(Smd, AnimationNamesAndMissingTracks) {
   EXPECT_EQ(LoadSmdAnimation(File("7773.smd")).FrameCount(), 1);
 }
 
+TEST_F(Smd, Cp1251NamesBecomeUtf8) {
+  // Texture and bone names written by Russian Windows tools; UTF-8 stays as is.
+  Write("ru.smd",
+        "version 1\nnodes\n0 \"\xEA\xEE\xF1\xF2\xFC\" -1\n1 \"кисть\" 0\nend\nskeleton\ntime 0\n0 0 0 0 0 0 0\n"
+        "1 0 0 0 0 0 0\nend\ntriangles\n\xEF\xE8\xF0\xE0\xF2.bmp\n0 0 0 0 0 0 1 0 0\n0 1 0 0 0 0 1 0 0\n"
+        "1 0 1 0 0 0 1 0 0\nend\n");
+  SkinnedMesh mesh = LoadSmdMesh(File("ru.smd"));
+  EXPECT_EQ(mesh.skeleton.bones[0].name, "кость");
+  EXPECT_EQ(mesh.skeleton.Find("кисть"), 1);
+  ASSERT_EQ(mesh.parts.size(), 1u);
+  EXPECT_EQ(mesh.parts[0].material, "пират.bmp");
+}
+
 TEST_F(Smd, BadFilesThrowLoadErrorWithTheLine) {
   const std::string nodes = "version 1\nnodes\n0 \"root\" -1\nend\n";
   struct Case {
