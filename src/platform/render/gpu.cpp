@@ -165,7 +165,8 @@ MeshData MakeSphereData(int slices, int stacks) {
   for (int j = 0; j < stacks; ++j)
     for (int i = 0; i < slices; ++i) {
       std::uint32_t a = j * (slices + 1) + i, b = a + slices + 1;
-      d.indices.insert(d.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+      // Counter-clockwise seen from outside, so two-sided lighting lights the outside.
+      d.indices.insert(d.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
     }
   return d;
 }

@@ -204,8 +204,10 @@ void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
     glUniformMatrix4fv(sp.Uniform("ProjectionMatrix"), 1, GL_FALSE, glm::value_ptr(projection));
     glm::vec3 lightEye = light ? glm::vec3(viewMatrix * glm::vec4(light->AbsolutePosition(), 1.0f)) : glm::vec3(0, 1e6f, 0);
     glUniform3fv(sp.Uniform("LightPosition"), 1, glm::value_ptr(lightEye));
-    // Towards the light from the middle of the view, as for a distant sun.
-    glm::vec3 towards = glm::normalize(lightEye - glm::vec3(0.0f, 0.0f, -1.0f));
+    // Towards the light from the point straight ahead at the light's distance:
+    // one direction for the whole view, as for a distant sun.
+    glm::vec3 ahead(0.0f, 0.0f, -glm::length(lightEye));
+    glm::vec3 towards = lightEye == ahead ? glm::vec3(0, 0, 1) : glm::normalize(lightEye - ahead);
     glUniform3fv(sp.Uniform("LightDirection"), 1, glm::value_ptr(towards));
     return;
   }

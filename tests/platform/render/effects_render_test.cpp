@@ -1,0 +1,294 @@
+// Particles, the water grid, shadows through a depth map and a program read
+// from files, and what happens with broken program files; drawn offscreen and
+// checked by the colours in regions.
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/error.h"
+#include "platform/render/depth_map.h"
+#include "platform/render/renderer.h"
+#include "platform/render/shader_program.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/particles.h"
+#include "platform/scene/water.h"
+#include "platform/window/window.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A shadow-mapped surface: the eye-space position goes through
+// EyeToLightMatrix into the depth map.
+constexpr const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 Position;
+layout(location = 1) in vec3 Normal;
+layout(location = 2) in vec2 TexCoord;
+uniform mat4 ModelViewMatrix;
+uniform mat4 ProjectionMatrix;
+uniform mat3 NormalMatrix;
+out vec4 EyePosition;
+out vec3 EyeNormal;
+out vec2 Uv;
+void main() {
+  EyePosition = ModelViewMatrix * vec4(Position, 1.0);
+  EyeNormal = NormalMatrix * Normal;
+  Uv = TexCoord;
+  gl_Position = ProjectionMatrix * EyePosition;
+}
+)";
+constexpr const char* kShadowFragment = R"(#version 330 core
+uniform sampler2DShadow ShadowMap;
+uniform sampler2D DiffuseMap;
+uniform mat4 EyeToLightMatrix;
+uniform vec3 LightDirection;
+in vec4 EyePosition;
+in vec3 EyeNormal;
+in vec2 Uv;
+out vec4 FragColor;
+void main() {
+  float lit = textureProj(ShadowMap, EyeToLightMatrix * EyePosition);
+  float diffuse = max(dot(normalize(EyeNormal), normalize(LightDirection)), 0.0);
+  vec4 colour = texture(DiffuseMap, Uv);
+  FragColor = vec4(colour.rgb * (0.3 + 0.7 * diffuse * lit), 1.0);
+}
+)";
+
+// A flat square of side 2 in the XY plane facing +Z, one part.
+MeshData Square(const std::string& material) {
+  MeshData m;
+  m.vertices = {{{-1, -1, 0}, {0, 0, 1}, {0, 0}}, {{1, -1, 0}, {0, 0, 1}, {1, 0}},
+                {{1, 1, 0}, {0, 0, 1}, {1, 1}},   {{-1, 1, 0}, {0, 0, 1}, {0, 1}}};
+  m.indices = {0, 1, 2, 0, 2, 3};
+  m.parts.push_back({material, 0, 6});
+  return m;
+}
+
+class EffectsRenderTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 320, kHeight = 240;
+  fs::path dir = fs::temp_directory_path() / ("effects_test_" + std::to_string(::getpid()));
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Renderer> renderer;
+  MaterialLibrary materials;
+  Scene scene;
+  Camera* camera = nullptr;
+  std::vector<std::uint8_t> pixels;
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    try {
+      window = Window::Open({.width = kWidth, .height = kHeight, .hidden = true});
+      renderer = std::make_unique<Renderer>();
+    } catch (const std::exception& e) {
+      GTEST_SKIP() << "no OpenGL 3.3 context (EGL) here, render tests skipped: " << e.what();
+    }
+    fs::create_directories(dir);
+    materials.texturePaths = dir.string();
+    camera = &scene.AddChild<Camera>("camera");
+    camera->SetPosition(0, 0, 10);
+    camera->SetDirection(0, 0, -1);
+    camera->focalLength = kWidth / 20.0f;  // 90 degrees: x = 1 at distance 10 is 16 pixels off centre
+    camera->depthOfView = 1000;
+    camera->nearPlaneBias = 0.1f;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void Draw(const std::string& screenshot = {}) {
+    renderer->SetMaterials(&materials);
+    renderer->BeginFrame(kWidth, kHeight, {.background = {0, 0, 0, 1}, .fog = false});
+    renderer->DrawScene(scene, *camera);
+    renderer->FinishScene();
+    pixels = renderer->ReadPixels();
+    const char* out = std::getenv("GAME_BINARY_DIR");
+    if (!screenshot.empty()) renderer->SaveScreenshot((fs::path(out ? out : ".") / screenshot).string());
+  }
+  glm::ivec3 Mean(int x0, int y0, int x1, int y1) const {
+    glm::ivec3 sum(0);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        size_t i = (static_cast<size_t>(y) * kWidth + x) * 4;
+        sum += glm::ivec3(pixels[i], pixels[i + 1], pixels[i + 2]);
+      }
+    return sum / ((x1 - x0) * (y1 - y0));
+  }
+  void WriteWhitePng(const std::string& name) {
+    std::vector<std::uint8_t> px(4 * 4 * 4, 255);
+    stbi_write_png((dir / name).c_str(), 4, 4, 4, px.data(), 16);
+  }
+};
+
+TEST_F(EffectsRenderTest, ParticlesGlowInTheirColoursWithEitherBlending) {
+  struct Case {
+    ParticleBlending blending;
+    glm::vec4 background;
+  };
+  for (Case c : {Case{ParticleBlending::Additive, {0, 0, 0, 1}}, Case{ParticleBlending::Transparency, {0, 0, 0, 1}}}) {
+    scene.DeleteChildren();
+    camera = &scene.AddChild<Camera>("camera");
+    camera->SetPosition(0, 0, 10);
+    camera->SetDirection(0, 0, -1);
+    camera->focalLength = kWidth / 20.0f;
+    auto& fx = scene.AddChild<ParticleManager>("fx");
+    fx.blending = c.blending;
+    fx.particleSize = 2;
+    fx.colorInner = {1, 0.2f, 0, 1};
+    fx.colorOuter = {1, 0.2f, 0, 0};
+    fx.lifeColors = {{.inner = {1, 0.2f, 0, 1}, .outer = {1, 0.2f, 0, 0}, .lifeTime = 5}};
+    for (int i = 0; i < 5; ++i) fx.Emit({-4 + 2.0f * i, 0, 0}, {0, 0, 0});
+    scene.Update(0.01);
+    Draw();
+    glm::ivec3 centre = Mean(155, 115, 165, 125);  // the middle particle
+    EXPECT_GT(centre.r, 120) << static_cast<int>(c.blending);
+    EXPECT_LT(centre.b, 40);
+    glm::ivec3 above = Mean(155, 40, 165, 50);  // nothing there
+    EXPECT_LT(above.r, 20);
+  }
+}
+
+TEST_F(EffectsRenderTest, WaterGridShowsAndFollowsItsRipples) {
+  auto& light = scene.AddChild<Light>("light");
+  light.SetPosition(0, 20, 0);
+  auto& water = scene.AddChild<WaterPlane>("water", 32);
+  water.SetScale(glm::vec3(8, 40, 8));
+  water.SetPosition(0, -2, 0);
+  water.rainForce = 0;
+  Draw("render_water.png");
+  glm::ivec3 calm = Mean(150, 150, 170, 170);
+  EXPECT_GT(calm.b, calm.r + 20) << "the water should look bluish";
+  EXPECT_GT(calm.b, 40);
+  for (int i = 0; i < 10; ++i) water.CreateRipple(16, 24, 2.0f);
+  water.Iterate();
+  Draw();
+  glm::ivec3 rippled = Mean(120, 130, 200, 200);
+  EXPECT_NE(rippled, Mean(0, 0, 1, 1)) << "sanity";
+  EXPECT_GT(glm::length(glm::vec3(rippled - calm)), 0.0f) << "the ripple did not reach the picture";
+}
+
+TEST_F(EffectsRenderTest, DepthMapShadowFallsBehindTheBall) {
+  fs::path cwd = fs::current_path();
+  std::ofstream(dir / "shadow_vp.glsl") << kShadowVertex;
+  std::ofstream(dir / "shadow_fp.glsl") << kShadowFragment;
+  WriteWhitePng("white.png");
+  materials.Add("ShadowMapped", "white.png");
+  materials.Add("yellow").diffuse = {1, 1, 0, 1};
+
+  // Order as the game has it: the depth map before the world it draws.
+  auto& depthMap = scene.AddChild<DepthMapRenderer>("shadow map");
+  auto& world = scene.AddChild<DummyCube>("world");
+  auto& wall = world.AddChild<FreeForm>("wall");
+  wall.SetMesh(Square("ShadowMapped"));
+  wall.SetScale(10);
+  auto& ball = world.AddChild<Sphere>("ball");
+  ball.radius = 0.8f;
+  ball.material = "yellow";
+  ball.SetPosition(2, 0, 2);
+  // The light stands where the ball's shadow falls on the wall's centre.
+  auto& lightCamera = scene.AddChild<Camera>("light camera");
+  lightCamera.SetPosition(10, 0, 10);
+  lightCamera.target = &world;
+  lightCamera.focalLength = 10;
+  lightCamera.depthOfView = 100;
+  lightCamera.nearPlaneBias = 1;
+  lightCamera.AddChild<Light>("light");
+
+  glm::mat4 lightView(1), lightProjection(1);
+  int offsetCalls = 0;
+  depthMap.camera = &lightCamera;
+  depthMap.root = &world;
+  depthMap.beforeRender = [&](const glm::mat4& view, const glm::mat4& projection) {
+    lightView = view, lightProjection = projection;
+    renderer->SetPolygonOffset(true, 2, 2);
+    ++offsetCalls;
+  };
+  depthMap.afterRender = [&] { renderer->SetPolygonOffset(false); };
+
+  ShaderProgram program;
+  fs::current_path(dir);  // program files are read from the current folder, as the game does
+  program.LoadFromFiles("SHADOW_VP.GLSL", "shadow_fp.glsl");
+  fs::current_path(cwd);
+  program.onApply = [&](ShaderProgram& p) {
+    glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+    p.SetMat4("EyeToLightMatrix", bias * lightProjection * lightView * glm::inverse(renderer->ViewMatrix()));
+    p.SetTexture("ShadowMap", 8, depthMap.DepthTexture());
+  };
+  renderer->SetMaterialProgram(*materials.Find("ShadowMapped"), &program);
+  Draw("render_shadow.png");
+  EXPECT_EQ(offsetCalls, 1);
+  EXPECT_NE(depthMap.DepthTexture(), 0u);
+  EXPECT_EQ(lightView, lightCamera.ViewMatrix());
+  glm::ivec3 shadow = Mean(150, 112, 160, 128);  // the wall's centre, behind the ball
+  glm::ivec3 lit = Mean(70, 112, 80, 128);
+  EXPECT_GT(lit.r, shadow.r + 50) << "lit " << lit.r << ", shadow " << shadow.r;
+  glm::ivec3 ball_seen = Mean(200, 115, 210, 125);  // (2, 0, 2) maps to (200, 120); lit from the right
+  EXPECT_GT(ball_seen.g, 100);
+  EXPECT_LT(ball_seen.b, ball_seen.g / 2);
+
+  // Without the program the wall is plain white: no shadow.
+  renderer->SetMaterialProgram(*materials.Find("ShadowMapped"), nullptr);
+  Draw();
+  EXPECT_NEAR(Mean(150, 112, 160, 128).r, Mean(70, 112, 80, 128).r, 40);
+}
+
+TEST_F(EffectsRenderTest, BrokenProgramFilesAreReportedAndTheMaterialFallsBack) {
+  std::ofstream(dir / "vp.glsl") << kShadowVertex;
+  std::ofstream(dir / "bad_fp.glsl") << "#version 330 core\nvoid main() { this is not GLSL }\n";
+  std::ofstream(dir / "empty.glsl") << "\n";
+  struct Case {
+    std::string vertex, fragment, namedFile;
+  };
+  const Case cases[] = {
+      {(dir / "missing.glsl").string(), (dir / "bad_fp.glsl").string(), (dir / "missing.glsl").string()},
+      {(dir / "vp.glsl").string(), (dir / "empty.glsl").string(), (dir / "empty.glsl").string()},
+      {(dir / "vp.glsl").string(), (dir / "bad_fp.glsl").string(), (dir / "vp.glsl").string()},
+  };
+  for (const Case& c : cases) {
+    ShaderProgram p;
+    try {
+      p.LoadFromFiles(c.vertex, c.fragment);
+      ADD_FAILURE() << "loaded " << c.fragment;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.file(), c.namedFile);
+    }
+  }
+  // A program that failed to compile is switched off; its material draws plainly.
+  ShaderProgram broken;
+  broken.SetSources(kShadowVertex, "#version 330 core\nnonsense\n", "broken");
+  WriteWhitePng("white.png");
+  materials.Add("wall", "white.png");
+  auto& wall = scene.AddChild<FreeForm>("wall");
+  wall.SetMesh(Square("wall"));
+  wall.SetScale(10);
+  renderer->SetMaterialProgram(*materials.Find("wall"), &broken);
+  EXPECT_THROW(Draw(), LoadError);
+  EXPECT_FALSE(broken.enabled);
+  Draw();
+  EXPECT_GT(Mean(150, 110, 170, 130).r, 50);
+}
+
+TEST_F(EffectsRenderTest, ChangedFreeFormMeshIsDrawnAnew) {
+  materials.Add("red").diffuse = {1, 0, 0, 1};
+  materials.Add("green").diffuse = {0, 1, 0, 1};
+  scene.AddChild<Light>("light").SetPosition(0, 0, 20);
+  auto& mesh = scene.AddChild<FreeForm>("mesh");
+  mesh.SetMesh(Square("red"));
+  mesh.SetScale(2);
+  Draw();
+  EXPECT_GT(Mean(155, 115, 165, 125).r, 150);
+  MeshData wider = Square("green");
+  for (auto& v : wider.vertices) v.position.x *= 3;
+  mesh.SetMesh(std::move(wider));
+  Draw();
+  glm::ivec3 centre = Mean(155, 115, 165, 125), side = Mean(225, 115, 235, 125);  // x = 4.4
+  EXPECT_GT(centre.g, 150);
+  EXPECT_LT(centre.r, 50);
+  EXPECT_GT(side.g, 150) << "the old mesh is still drawn";
+}
+
+}  // namespace
+}  // namespace platform
