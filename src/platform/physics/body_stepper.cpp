@@ -22,6 +22,8 @@ constexpr float kSkin = 0.002f;
 constexpr float kBrakeSpeed = 60.0f;
 // In Bounce mode a landing slower than this (units/s) after the bounce settles on the ground.
 constexpr float kSettleSpeed = 20.0f;
+// The most a body sunk into the ground rises out of it per sub-step (radius units).
+constexpr float kMaxRise = 0.1f;
 // A contact whose normal points down more than this is a ceiling: it ends a jump.
 constexpr float kCeilingNormalY = -0.3f;
 
@@ -276,7 +278,10 @@ void BodyStepper::Step(const CollisionManager& manager, DynamicBody& body, glm::
       const glm::vec3 m(0, probe / radii_.y, 0);
       const SweepHit hit = Nearest(pos, m);
       if (hit.Hit() && (landedOn = Describe(hit)).walkable) {
-        pos += m * hit.t + glm::vec3(0, kSkin, 0);
+        // Sunk into the ground (placed there, or the ground moved): rise out of it, a
+        // little at a time so that the body does not jump.
+        const float rise = std::min(hit.depth / std::max(hit.normal.y, 0.5f), kMaxRise);
+        pos += m * hit.t + glm::vec3(0, kSkin + rise, 0);
         held = true;
       }
     }

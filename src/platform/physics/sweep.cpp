@@ -43,6 +43,7 @@ bool InsideTriangle(const glm::vec3& p, const SweepTriangle& tri) {
 
 void Accept(float t, const glm::vec3& centre, const glm::vec3& point, SweepHit& hit) {
   hit.t = t;
+  hit.depth = 0;
   hit.point = point;
   const glm::vec3 d = centre - point;
   const float len = glm::length(d);
@@ -109,6 +110,7 @@ bool SweepSphereTriangle(const glm::vec3& start, const glm::vec3& move, const Sw
     hit.t = 0;
     hit.point = q;
     hit.normal = n;
+    hit.depth = 1 - len;
     return true;
   }
 
@@ -124,6 +126,7 @@ bool SweepSphereTriangle(const glm::vec3& start, const glm::vec3& move, const Sw
         hit.t = t;
         hit.point = contact;
         hit.normal = side;
+        hit.depth = 0;
         return true;
       }
     }
@@ -185,6 +188,7 @@ bool SweepPointEllipsoid(const glm::vec3& start, const glm::vec3& move, const gl
   hit.t = t;
   hit.point = start + move * t;
   hit.normal = len > 1e-12f ? grad / len : glm::vec3(0, 1, 0);
+  hit.depth = 0;  // bodies that overlap only stop going deeper
   return true;
 }
 

@@ -25,6 +25,7 @@ struct SweepHit {
   float t = 1;
   glm::vec3 normal{0};
   glm::vec3 point{0};
+  float depth = 0;  // how far the sphere already overlaps at t = 0 (radius units)
   int index = -1;  // which triangle or obstacle, set by the caller; -1: nothing hit
   bool Hit() const { return index >= 0; }
 };

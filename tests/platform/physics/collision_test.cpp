@@ -497,3 +497,16 @@ TEST(Collision, KeepsTheGroundWalkingDownRampsAndStairs) {
     EXPECT_NEAR(At(body).y, 100, 1.0f);
   }
 }
+
+TEST(Collision, BodiesSunkIntoTheFloorRiseOutOfIt) {
+  for (float sunk : {5.0f, 50.0f, 90.0f}) {
+    SCOPED_TRACE(sunk);
+    World w;
+    w.level.Floor(0);
+    w.Finish();
+    DynamicBody& body = w.AddBody({0, 100 - sunk, 0});
+    w.Run(1.0, 0.024);
+    EXPECT_NEAR(At(body).y, 100, 1.0f);
+    EXPECT_TRUE(body.OnGround());
+  }
+}
