@@ -89,6 +89,7 @@ struct AudioDevice::Impl {
     ALuint buffer = flat || !it->second.mono ? it->second.buffer : it->second.mono;
     alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcef(v.source, AL_GAIN, 1.0f);
     alSourcei(v.source, AL_SOURCE_RELATIVE, flat ? AL_TRUE : AL_FALSE);
     glm::vec3 at = flat ? glm::vec3(0) : p;
     alSource3f(v.source, AL_POSITION, at.x, at.y, at.z);
@@ -186,6 +187,13 @@ void AudioDevice::MoveVoice(VoiceId voice, const glm::vec3& p) {
   if (Impl::Voice* v = impl_->Find(voice)) {
     impl_->Current();
     alSource3f(v->source, AL_POSITION, p.x, p.y, p.z);
+  }
+}
+
+void AudioDevice::SetVoiceGain(VoiceId voice, float gain) {
+  if (Impl::Voice* v = impl_->Find(voice)) {
+    impl_->Current();
+    alSourcef(v->source, AL_GAIN, std::max(gain, 0.0f));
   }
 }
 

@@ -44,6 +44,8 @@ class AudioDevice {
   // Once, at the listener, whatever its position.
   VoiceId PlayFlat(const std::string& name);
   void MoveVoice(VoiceId voice, const glm::vec3& position);
+  // Loudness factor of a voice (1: as recorded).
+  void SetVoiceGain(VoiceId voice, float gain);
   void StopVoice(VoiceId voice);
   bool VoicePlaying(VoiceId voice) const;
   // Voices started since the device opened (also counted when silent).

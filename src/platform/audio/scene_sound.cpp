@@ -1,0 +1,104 @@
+// Matching the scene's sound emitters with the audio device's voices.
+#include "platform/audio/scene_sound.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/error.h"
+#include "platform/core/log.h"
+#include "platform/scene/objects.h"
+#include "platform/scene/sound.h"
+
+namespace platform {
+
+namespace {
+
+// What a library sample's data slot holds once the device has met it.
+struct DeviceSample {
+  std::string key;  // the device's name for it
+  bool ok = false;
+};
+
+// The device's name for a library sample, decoding its file the first time.
+// Empty when it cannot be played (the reason is logged once).
+std::string Prepare(AudioDevice& device, SoundSample& s) {
+  auto loaded = std::static_pointer_cast<DeviceSample>(s.data);
+  if (!loaded) {
+    loaded = std::make_shared<DeviceSample>();
+    loaded->key = "sample#" + std::to_string(reinterpret_cast<std::uintptr_t>(&s)) + ":" + s.name;
+    s.data = loaded;
+    if (s.file.empty()) {
+      Log("SOUND", "sample '" + s.name + "' has no file");
+    } else {
+      try {
+        device.AddSample(loaded->key, LoadSoundFile(s.file));
+        loaded->ok = true;
+      } catch (const LoadError& e) {
+        Log("SOUND", std::string("sample '") + s.name + "' cannot be played: " + e.what());
+      }
+    }
+  }
+  return loaded->ok ? loaded->key : std::string();
+}
+
+void Walk(Node& node, const std::function<void(SoundEmitter&)>& visit) {
+  if (auto* e = dynamic_cast<SoundEmitter*>(&node)) visit(*e);
+  for (std::size_t i = 0; i < node.ChildCount(); ++i) Walk(node.Child(i), visit);
+}
+
+}  // namespace
+
+void SceneSound::Sync(Node& root, const Node* listener) {
+  ++sync_;
+  if (listener) {
+    auto* camera = dynamic_cast<const Camera*>(listener);
+    glm::vec3 forward = camera ? camera->LookDirection() : listener->AbsoluteDirection();
+    device_.SetListener(listener->AbsolutePosition(), forward, listener->AbsoluteUp());
+  }
+  Walk(root, [this](SoundEmitter& e) { SyncEmitter(e); });
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    if (it->second.seen != sync_) {
+      device_.StopVoice(it->second.id);  // the emitter left the tree (or was freed)
+      it = voices_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SceneSound::SyncEmitter(SoundEmitter& e) {
+  Voice& v = voices_[&e];
+  v.seen = sync_;
+  if (e.playCount != v.playCount) {
+    v.playCount = e.playCount;
+    if (e.playing) {
+      device_.StopVoice(v.id);
+      v.id = 0;
+      SoundSample* sample = e.library ? e.library->Find(e.sample) : nullptr;
+      std::string key = sample ? Prepare(device_, *sample) : std::string();
+      if (!sample) Log("SOUND", "no sample named '" + e.sample + "'");
+      if (!key.empty()) {
+        v.id = e.notPositioned ? device_.PlayFlat(key)
+                               : device_.Play(key, e.AbsolutePosition(), e.minDistance, e.maxDistance, e.loop);
+        device_.SetVoiceGain(v.id, e.volume);
+        ++started_;
+      }
+      if (!v.id) e.playing = false;  // nothing to hear (no device, no sample)
+      return;
+    }
+  }
+  if (!v.id) return;
+  if (!e.playing) {
+    device_.StopVoice(v.id);
+    v.id = 0;
+  } else if (!device_.VoicePlaying(v.id)) {
+    e.playing = false;
+    v.id = 0;
+  } else if (!e.notPositioned) {
+    device_.MoveVoice(v.id, e.AbsolutePosition());
+  }
+}
+
+}  // namespace platform

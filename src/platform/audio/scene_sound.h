@@ -1,0 +1,48 @@
+// The scene's sound emitters heard through an audio device: emitters asked to
+// play start, placed voices follow their objects, finished ones report back.
+// Samples come from the emitters' sound libraries, decoded on first use.
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/audio/audio_device.h"
+
+namespace platform {
+
+class Node;
+class SoundEmitter;
+
+class SceneSound {
+ public:
+  explicit SceneSound(AudioDevice& device) : device_(device) {}
+
+  // Once a frame, after the scene update. The listener takes the world frame
+  // of the listener node (a camera's look direction); then every SoundEmitter
+  // below root is matched with its voice:
+  // - Play() since the last sync (playCount changed) while playing: the
+  //   sample starts (again), placed at the emitter, or flat when
+  //   notPositioned; a sample that cannot be decoded is logged once and the
+  //   emitter stops;
+  // - a placed voice moves with its emitter;
+  // - a voice that ended clears the emitter's playing flag; Stop() or an
+  //   emitter that left the tree stops its voice.
+  void Sync(Node& root, const Node* listener);
+
+  // Voices this object started since it was made.
+  int Started() const { return started_; }
+
+ private:
+  struct Voice {
+    AudioDevice::VoiceId id = 0;
+    std::uint64_t playCount = 0;
+    std::uint64_t seen = 0;  // the sync that last met the emitter
+  };
+  void SyncEmitter(SoundEmitter& e);
+
+  AudioDevice& device_;
+  std::unordered_map<const SoundEmitter*, Voice> voices_;
+  std::uint64_t sync_ = 0;
+  int started_ = 0;
+};
+
+}  // namespace platform
