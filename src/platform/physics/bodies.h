@@ -23,8 +23,12 @@ class DynamicBody {
 
   // Settings, read at every step.
   glm::vec3 size{1.0f};  // ellipsoid radii in world units (the hero: 40, 100, 40)
-  float friction = 1.0f;  // times the ground's friction: how hard the body holds on to it
-  float bounceFactor = 0.0f;  // share of the speed into a surface kept in Bounce mode
+  // Times the ground's friction, the factor on the manager's drag while standing (the hero's
+  // 0.1 on the level's 10 gives 1, the speeds the collision manager's notes list).
+  float friction = 1.0f;
+  // In Bounce mode, the share of the speed into a surface that comes back out, times the
+  // surface's own bounce factor. Slide mode does not bounce.
+  float bounceFactor = 0.0f;
   BodyMode mode = BodyMode::Slide;
   bool active = true;  // inactive bodies neither move nor block others
   // Highest ledge the body steps onto while walking; negative: 35 % of size.y.
