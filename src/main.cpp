@@ -1,11 +1,11 @@
-// Program entry: reads the settings and options, then runs the game.
+// Program entry: reads the settings, then runs the game.
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "platform/core/log.h"
 #include "platform/core/settings.h"
+#include "shell/app.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     platform::LoadSettings(args);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Game: %s\n", e.what());
-    return 2;
+    return kExitBadOptions;
   }
   for (const auto& a : args) {
     if (a == "--version") {
@@ -21,6 +21,5 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  platform::Log("GAME", "the game's window is not built yet; nothing to play");
-  return 0;
+  return RunGame(std::move(args));
 }

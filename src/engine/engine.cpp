@@ -128,8 +128,11 @@ void UpdateBotDetail(T_GameEngine_01& engine, int maxFull, float range) {
 }
 
 void HitHero(T_GameEngine_01& engine, float dt) {
+  // No hero has been made when the game went from the main menu into a level
+  // ("ИГРАТЬ"): nothing can hit him, and he cannot die.
+  if (!engine.Hero.Actor) return;
   float damage = 0;
-  for (auto& slot : BulletPool.Slots) {
+  for (auto& slot : BulletPool.Bullets) {
     if (!HitTarget(slot, engine.Hero.Actor, dt)) continue;
     damage = slot.Owner == engine.Hero.Name ? 0.0f : std::floor(slot.Damage / 3.0f);
   }

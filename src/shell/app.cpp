@@ -1,0 +1,222 @@
+// The frame loop: events (or the input script), window timers, the cadencer
+// with the per-frame handler and the scene update, then drawing.
+#include "shell/app.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "engine/engine.h"
+#include "platform/audio/audio_device.h"
+#include "platform/core/clock.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/render/renderer.h"
+#include "platform/window/dialogs.h"
+#include "platform/window/input.h"
+#include "platform/window/window.h"
+#include "shell/input_script.h"
+#include "shell/main_window.h"
+
+namespace {
+
+struct T_RunOptions {
+  bool Headless = false;
+  long Frames = -1;
+  double FixedDt = 0;
+  std::optional<unsigned> Seed;
+  std::string InputFile, RecordFile, LogFile, Layout = "us";
+  std::optional<platform::DialogAnswer> Answer;
+  std::map<long, std::string> Screenshots;
+  platform::WindowOptions Window;
+};
+
+T_RunOptions ParseOptions(std::vector<std::string>& args) {
+  T_RunOptions o;
+  platform::ParseWindowOptions(args, o.Window);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--headless") o.Headless = true;
+    else if (a == "--frames") o.Frames = std::stol(value());
+    else if (a == "--fixed-dt") o.FixedDt = std::stod(value());
+    else if (a == "--seed") o.Seed = static_cast<unsigned>(std::stoul(value()));
+    else if (a == "--input") o.InputFile = value();
+    else if (a == "--record") o.RecordFile = value();
+    else if (a == "--log") o.LogFile = value();
+    else if (a == "--layout") o.Layout = value();
+    else if (a == "--answer-dialogs") o.Answer = platform::ParseDialogAnswer(value());
+    else if (a == "--screenshot") {
+      const std::string v = value();
+      const size_t colon = v.find(':');
+      if (colon == std::string::npos) throw std::invalid_argument("--screenshot needs FRAME:FILE");
+      o.Screenshots[std::stol(v.substr(0, colon))] = v.substr(colon + 1);
+    } else {
+      throw std::invalid_argument("unknown option " + a);
+    }
+  }
+  if (o.Headless && o.FixedDt <= 0) o.FixedDt = 0.02;
+  return o;
+}
+
+// One line of state for tests and bug reports.
+void PrintState(const T_MainWindow& form) {
+  const T_Player_smd& hero = Engine.Hero;
+  const int w = hero.CurrentWeapon >= 0 && hero.CurrentWeapon < 5 ? hero.CurrentWeapon : 0;
+  std::printf("STATE ready=%d paused=%d menu=%d page=%s level=%s health=%.0f cash=%.0f weapon=%d ammo=%d bots=%d keys=%d\n",
+              GameReady ? 1 : 0, Engine.Paused ? 1 : 0, Engine.Menu.Active ? 1 : 0, Engine.Menu.PageFile.c_str(),
+              LastLoadLevel.LevelFolder.c_str(), hero.Health, hero.Cash, hero.CurrentWeapon,
+              hero.Weapons[static_cast<size_t>(w)].Ammo, Engine.BotCount, Engine.KeysLeft);
+  std::printf("CONSOLE %s | %s\n", form.Memo1.size() > 0 ? form.Memo1[0].c_str() : "",
+              form.Memo1.size() > 1 ? form.Memo1[1].c_str() : "");
+  std::fflush(stdout);
+}
+
+// An error out of a frame step, a timer or a command is reported and the game goes on.
+template <class F>
+void Guarded(const char* where, bool windowed, F&& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    platform::Log("ERROR", std::string(where) + ": " + e.what());
+    if (windowed) platform::ShowMessage(e.what(), "Borvik");
+  }
+}
+
+}  // namespace
+
+int RunGame(std::vector<std::string> args) {
+  T_RunOptions o;
+  try {
+    o = ParseOptions(args);
+    platform::SetKeyboardLayout(o.Layout);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Game: %s\n", e.what());
+    return kExitBadOptions;
+  }
+  if (!o.LogFile.empty()) platform::SetLogFile(o.LogFile);
+  if (o.Seed) platform::SetFixedSeed(*o.Seed);
+  if (o.FixedDt > 0) platform::UseVirtualClock(true);
+  if (o.Answer) platform::SetDialogPolicy(*o.Answer);
+
+  T_InputScript script;
+  if (!o.InputFile.empty()) {
+    try {
+      script = LoadInputScript(o.InputFile);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "Game: %s\n", e.what());
+      return kExitBadOptions;
+    }
+  }
+  std::unique_ptr<InputRecorder> recorder;
+  if (!o.RecordFile.empty()) recorder = std::make_unique<InputRecorder>(o.RecordFile);
+
+  auto form = std::make_unique<T_MainWindow>();
+  Form1 = form.get();
+  std::unique_ptr<platform::Window> window;
+  std::unique_ptr<platform::Renderer> renderer;
+  std::unique_ptr<platform::AudioDevice> audio;
+  if (!o.Headless) {
+    try {
+      window = platform::Window::Open(o.Window);
+      renderer = std::make_unique<platform::Renderer>();
+      renderer->SetMaterials(&form->GLMatLib2);
+      form->Width = window->Width();
+      form->Height = window->Height();
+    } catch (const std::exception& e) {
+      platform::Log("GAME", std::string("cannot open the window: ") + e.what());
+      std::fprintf(stderr, "Game: cannot open the window (%s); try --headless\n", e.what());
+      return 1;
+    }
+    audio = platform::AudioDevice::Open();
+    form->SoundActive = audio && !audio->Silent();
+  }
+  CreateMainWindow(*form);
+  BindCommandHost(*form);
+  FormResize(*form, form->Width, form->Height);
+
+  const platform::ViewSettings view{.background = {0.0f, 0.5f, 0.75f, 1.0f},  // 12615680 as RGB
+                                    .fog = true, .fogStart = 1.0f, .fogEnd = 3000.0f,
+                                    .fogColor = {0.0f, 0.5f, 0.75f, 1.0f}, .motionBlur = 0.19f};
+  auto draw = [&] {
+    if (!renderer) return;
+    renderer->BeginFrame(form->Width, form->Height, view);
+    platform::Camera* camera = form->CameraIsLight ? form->GLCamera2 : form->GLCamera1;
+    renderer->DrawScene(form->Scene, *camera);
+    renderer->FinishScene();
+  };
+  RedrawNow = [] {};
+  static std::function<void()> redraw_hook;
+  redraw_hook = [&] {
+    if (!window) return;
+    window->PumpEvents();
+    draw();
+    window->Present();
+  };
+  RedrawNow = [] { redraw_hook(); };
+
+  form->Timer1.onTimer = [&] { Guarded("start-up", window != nullptr, [&] { Timer1Timer(*form); }); };
+  form->TimerActiveShadow.onTimer = [&] { Guarded("shadow question", window != nullptr, [&] { TimerActiveShadowTimer(*form); }); };
+  form->Timer2.onTimer = [&] { Guarded("water", window != nullptr, [&] { Timer2Timer(*form); }); };
+  form->AsyncTimer1b.onTimer = [&] { AsyncTimer1bTimer(*form, platform::ClockSeconds()); };
+  form->GLCadencer1.onProgress = [&](double dt, double) {
+    Guarded("frame", window != nullptr, [&] { GLCadencer1Progress(*form, dt); });
+  };
+  FormShow(*form, platform::ClockSeconds());
+  platform::Log("GAME", o.Headless ? "headless run" : "window " + std::to_string(form->Width) + "x" + std::to_string(form->Height));
+
+  T_Exit_Kind ended = T_Exit_Kind::None;
+  for (long frame = 0; o.Frames < 0 || frame < o.Frames; ++frame) {
+    if (window) {
+      if (!window->PumpEvents() || window->CloseRequested()) {
+        ended = T_Exit_Kind::Exit;
+        break;
+      }
+      if (window->Width() != form->Width || window->Height() != form->Height)
+        FormResize(*form, window->Width(), window->Height());
+    }
+    PlayInputFrame(script, frame);
+    if (recorder) recorder->Capture(frame);
+
+    const double now = platform::ClockSeconds();
+    for (auto* t : {&form->Timer1, &form->TimerActiveShadow, &form->Timer2, &form->AsyncTimer1b}) t->Fire(now);
+    if (form->Closing == T_Exit_Kind::None) form->GLCadencer1.Tick(now);
+    if (recorder) recorder->AfterFrame();
+    form->Frames.CountFrame();
+    if (window) {
+      window->SetCaption(form->Caption == "close" ? "Borvik" : form->Caption);
+      Guarded("draw", false, draw);
+      if (const auto shot = o.Screenshots.find(frame); shot != o.Screenshots.end())
+        Guarded("screenshot", false, [&] { renderer->SaveScreenshot(shot->second); });
+      window->Present();
+    }
+    if (form->Closing != T_Exit_Kind::None) {
+      ended = form->Closing;
+      break;
+    }
+    if (o.FixedDt > 0) {
+      platform::AdvanceVirtualClock(o.FixedDt);
+    } else {
+      // No vsync under Xvfb: keep to about 60 frames a second.
+      static double last = 0;
+      const double spent = platform::ClockSeconds() - last;
+      if (spent < 1.0 / 60) platform::SleepMs(static_cast<int>((1.0 / 60 - spent) * 1000));
+      last = platform::ClockSeconds();
+    }
+  }
+
+  if (recorder) Guarded("record", false, [&] { recorder->Save(); });
+  if (o.Headless) PrintState(*form);
+  FormClose(*form);
+  RedrawNow = nullptr;
+  Form1 = nullptr;
+  renderer.reset();
+  form.reset();
+  window.reset();
+  return ended == T_Exit_Kind::Restart ? kExitRestart : kExitGameOver;
+}

@@ -1,0 +1,24 @@
+// The program: options, the window or the headless run, and the frame loop.
+//
+// Options (besides the settings of platform/core/settings.h):
+//   --headless              no window, no GL, no audio device
+//   --frames N              stop after N frames
+//   --fixed-dt S            every frame lasts S seconds of virtual time
+//   --seed N                fixed random seed (reseeding included)
+//   --input FILE            play an input script (see input_script.h)
+//   --record FILE           write the player's input as an input script
+//   --answer-dialogs ok|cancel  answer message boxes without showing them
+//   --layout us|ru          the keyboard layout of a headless run
+//   --window WxH            a window of that size instead of the full screen
+//   --screenshot N:FILE     save frame N as a PNG (may be repeated)
+//   --log FILE              also write the log to FILE
+// Exit codes: 0 the game is over, 3 start again (a level was chosen), 2 bad options.
+#pragma once
+#include <string>
+#include <vector>
+
+constexpr int kExitGameOver = 0;
+constexpr int kExitBadOptions = 2;
+constexpr int kExitRestart = 3;
+
+int RunGame(std::vector<std::string> args);

@@ -1,0 +1,123 @@
+// Input scripts: reading, playing back and recording.
+#include "shell/input_script.h"
+
+#include <sstream>
+
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+
+namespace {
+
+char32_t FirstChar(std::string_view utf8) {
+  if (utf8.empty()) return 0;
+  const auto b0 = static_cast<unsigned char>(utf8[0]);
+  if (b0 < 0x80) return b0;
+  const int extra = (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : 3;
+  char32_t c = b0 & (0x3F >> extra);
+  for (int i = 1; i <= extra && i < static_cast<int>(utf8.size()); ++i)
+    c = (c << 6) | (static_cast<unsigned char>(utf8[static_cast<size_t>(i)]) & 0x3F);
+  return c;
+}
+
+}  // namespace
+
+T_InputScript ParseInputScript(const std::vector<std::string>& lines, std::string_view name) {
+  using platform::InputEvent;
+  T_InputScript script;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    std::istringstream in(lines[n]);
+    std::string first;
+    if (!(in >> first) || first[0] == '#') continue;
+    auto fail = [&](const std::string& why) {
+      throw platform::LoadError(std::string(name), "line " + std::to_string(n + 1) + ": " + why);
+    };
+    long frame = 0;
+    try {
+      size_t used = 0;
+      frame = std::stol(first, &used);
+      if (used != first.size() || frame < 0) fail("bad frame number '" + first + "'");
+    } catch (const std::logic_error&) {
+      fail("bad frame number '" + first + "'");
+    }
+    std::string what, arg;
+    in >> what;
+    auto& events = script.Frames[frame];
+    auto key_event = [&](InputEvent::Type type, platform::Key key, long at) {
+      InputEvent e;
+      e.type = type;
+      e.key = key;
+      script.Frames[at].push_back(e);
+    };
+    if (what == "down" || what == "up" || what == "tap") {
+      if (!(in >> arg)) fail("missing key name");
+      const platform::Key key = platform::KeyFromName(arg);
+      if (key == platform::Key::None) fail("unknown key '" + arg + "'");
+      key_event(what == "up" ? InputEvent::Type::KeyUp : InputEvent::Type::KeyDown, key, frame);
+      if (what == "tap") key_event(InputEvent::Type::KeyUp, key, frame + 1);
+    } else if (what == "char" || what == "charup") {
+      if (!(in >> arg)) fail("missing character");
+      // The layout is applied when the event is played, so keep the character.
+      const platform::Key key = platform::KeyForChar(FirstChar(arg));
+      if (key == platform::Key::None) {
+        platform::Log("INPUT", std::string(name) + " line " + std::to_string(n + 1) + ": '" + arg +
+                                   "' has no key in the active layout");
+        continue;
+      }
+      key_event(what == "char" ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, key, frame);
+    } else if (what == "move") {
+      InputEvent e;
+      e.type = InputEvent::Type::MouseMove;
+      if (!(in >> e.dx >> e.dy)) fail("move needs dx and dy");
+      events.push_back(e);
+    } else if (what == "click") {
+      key_event(InputEvent::Type::KeyDown, platform::Key::MouseLeft, frame);
+      key_event(InputEvent::Type::KeyUp, platform::Key::MouseLeft, frame + 1);
+    } else {
+      fail("unknown action '" + what + "'");
+    }
+  }
+  return script;
+}
+
+T_InputScript LoadInputScript(std::string_view file) { return ParseInputScript(platform::ReadTextLines(file), file); }
+
+void PlayInputFrame(const T_InputScript& script, long frame) {
+  const auto it = script.Frames.find(frame);
+  if (it == script.Frames.end()) return;
+  for (const auto& e : it->second) platform::InjectEvent(e);
+}
+
+void InputRecorder::Capture(long frame) {
+  const int count = static_cast<int>(platform::Key::Count);
+  if (!started_) {
+    held_.assign(static_cast<size_t>(count), false);
+    const auto c = platform::CursorPos();
+    last_x_ = c.x;
+    last_y_ = c.y;
+    started_ = true;
+  }
+  for (int k = 1; k < count; ++k) {
+    const auto key = static_cast<platform::Key>(k);
+    const bool now = platform::KeyHeld(key);
+    if (now != held_[static_cast<size_t>(k)]) {
+      lines_.push_back(std::to_string(frame) + (now ? " down " : " up ") + std::string(platform::KeyName(key)));
+      held_[static_cast<size_t>(k)] = now;
+    }
+  }
+  const auto c = platform::CursorPos();
+  if (c.x != last_x_ || c.y != last_y_)
+    lines_.push_back(std::to_string(frame) + " move " + std::to_string(c.x - last_x_) + " " + std::to_string(c.y - last_y_));
+}
+
+void InputRecorder::AfterFrame() {
+  const auto c = platform::CursorPos();
+  last_x_ = c.x;
+  last_y_ = c.y;
+}
+
+void InputRecorder::Save() const {
+  std::vector<std::string> out{"# recorded input: <frame> <action> <args>"};
+  out.insert(out.end(), lines_.begin(), lines_.end());
+  platform::WriteTextLines(file_, out);
+}

@@ -1,0 +1,267 @@
+// The main window's handlers: start-up sequence, game initialisation,
+// per-frame handler, frame-rate display, water check, resize and close.
+#include "shell/main_window.h"
+
+#include <cstdio>
+
+#include "characters/catalogue.h"
+#include "engine/engine.h"
+#include "engine/level_loading.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/scene/freeform.h"
+#include "platform/window/dialogs.h"
+#include "platform/window/input.h"
+#include "shell/archives.h"
+#include "shell/fields.h"
+#include "shots/bullet_pool.h"
+#include "scripts/script_points.h"
+
+T_MainWindow* Form1 = nullptr;
+bool GameReady = false;
+T_Period_Timer WaterPhaseTimer, WaterWaveTimer, RippleTimerA, RippleTimerB;
+void (*RedrawNow)() = nullptr;
+
+namespace {
+
+void LayoutLoadingPanel(T_MainWindow& f) {
+  T_LoadingPanel& p = f.Panel3;
+  const float w = static_cast<float>(f.Width), h = static_cast<float>(f.Height);
+  p.Black->width = w;
+  p.Black->height = h;
+  p.Black->SetPosition({w / 2, h / 2, 0});
+  p.Image1->width = w;
+  p.Image1->height = h - 90;
+  p.Image1->SetPosition({w / 2, (h - 90) / 2, 0});
+  const float bar_w = w - 40, bar_y = h - 30;
+  p.BarBack->width = bar_w;
+  p.BarBack->height = 20;
+  p.BarBack->SetPosition({w / 2, bar_y, 0});
+  const float share = p.Max > 0 ? std::min(1.0f, static_cast<float>(p.Position) / static_cast<float>(p.Max)) : 1.0f;
+  p.BarFill->width = bar_w * share;
+  p.BarFill->height = 16;
+  p.BarFill->SetPosition({20 + p.BarFill->width / 2, bar_y, 0});
+  p.Label19->SetPosition({20, h - 80, 0});
+  p.Label18->SetPosition({320, h - 80, 0});
+}
+
+void Redraw() {
+  if (Form1) LayoutLoadingPanel(*Form1);
+  if (RedrawNow) RedrawNow();
+}
+
+void CloseMainWindow(T_Exit_Kind kind) {
+  if (!Form1) return;
+  Form1->GLCadencer1.Reset();
+  Form1->GLCadencer1.SetEnabled(false);
+  Form1->Closing = kind;
+}
+
+void MenuBackgroundOpaque() {
+  if (!Form1) return;
+  if (platform::Material* m = Form1->GLMatLib2.Find("Menu_2d")) {
+    if (m->imageAlpha != platform::ImageAlpha::Default) {
+      m->imageAlpha = platform::ImageAlpha::Default;
+      if (m->picture) {
+        // The page picture is decoded already: decode it again without the black key.
+        const std::string file = m->textureFile;
+        try {
+          m->picture = std::make_unique<platform::Image>(platform::LoadImage(file, m->imageAlpha));
+        } catch (const std::exception& e) {
+          platform::Log("MENU", e.what());
+        }
+        m->rendererHandle = 0;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void SetLoadingStatus(const std::string& text) {
+  if (!Form1) return;
+  Form1->Panel3.Label18->text = text;
+  platform::Log("LOADING", text);
+  Redraw();
+}
+
+void StepLoadingProgress(int amount) {
+  if (!Form1) return;
+  Form1->Panel3.Position = std::min(Form1->Panel3.Max, Form1->Panel3.Position + amount);
+  Redraw();
+}
+
+void FormShow(T_MainWindow& f, double now) { f.Timer1.SetEnabled(true, now); }
+
+void Timer1Timer(T_MainWindow& f) {
+  const double now = platform::ClockSeconds();
+  // The start-up runs once, even when it stops half way.
+  f.Timer1.SetEnabled(false, now);
+  try {
+    f.Memo1 = platform::ReadTextLines("Console");
+  } catch (const std::exception& e) {
+    platform::Log("START", std::string("cannot read the console file: ") + e.what());
+    platform::ShowMessage("Нет файла Console: " + std::string(e.what()), "Borvik");
+    return;
+  }
+  if (!f.Memo1.empty() && f.Memo1[0] == "0") {
+    RunCommand("ВЫХОД=ДА");
+    return;
+  }
+  DeleteMenuFiles();
+  UnpackGameArchive(platform::CurrentFolder().string());
+  InitGame(f);
+  f.TimerActiveShadow.SetEnabled(true, now);
+  f.GLCadencer1.SetEnabled(true);
+}
+
+void InitGame(T_MainWindow& f) {
+  InitMenu(Engine.Menu, f.Mouse_2d, f.Selected_2d, f.Menu_2d, f.Width, f.Height);
+  Engine.Menu.Materials = &f.GLMatLib2;
+  LoadAssetList(Engine.Assets, "M_Patch.Game");
+  InitEngine(Engine);
+  T_EngineComponents c;
+  c.HudFont = &f.HudFont;
+  c.Camera = f.GLCamera1;
+  c.BoomTrail = f.Boom_Trail;
+  c.BoomPFX = f.Boom_PFX;
+  c.RedTrail = f.Bullet_Trail_REDx;
+  c.Trail = f.Bullet_Trail;
+  c.SoundLibrary = &f.GLSoundLib;
+  c.GameMaterials = &f.GLMatLibGame;
+  c.LinkMenu = f.Link_Menu;
+  c.LinkWorld = f.Link_wForm;
+  c.DCEManager = f.GLDCEManager1.get();
+  c.MusicEmitter = f.mm;
+  c.SoundActive = f.SoundActive;
+  BindEngineComponents(Engine, c);
+
+  SetLoadingStatus("Загрузка Уровня...");
+  StepLoadingProgress(1);
+  const std::string start = f.Memo1.size() > 1 ? f.Memo1[1] : std::string();
+  RunCommand(start);
+  if (start == "ГЛАВНОЕ МЕНЮ") {
+    platform::ShowCursor(false);
+    GameReady = true;
+    StepLoadingProgress(100);
+    return;
+  }
+  SetLoadingStatus("Загрузка Ботв...");
+  StepLoadingProgress(1);
+  LoadLevelWorld(Engine);
+  SetLoadingStatus("Инициализация");
+  StepLoadingProgress(1);
+  ClearBullets(BulletPool);
+  platform::ShowCursor(false);
+  StepLoadingProgress(100);
+  GameReady = true;
+}
+
+void GLCadencer1Progress(T_MainWindow& f, double dtd) {
+  const float dt = static_cast<float>(dtd);
+  if (f.Panel3.Position >= f.Panel3.Max) f.Panel3.Root->SetVisible(false);
+  if (f.Caption == "close") RunCommand("ВЫХОД=ДА");
+  if (!GameReady) return;
+
+  f.GLSphere1->Turn(-0.6f * dt);
+  f.GLSphere3->Turn(0.7f * dt);
+
+  using platform::Key;
+  if (platform::KeyHeld(Key::F5)) f.CameraIsLight = false;
+  if (platform::KeyHeld(Key::F6)) f.CameraIsLight = true;
+  if (platform::KeyHeldChar(U'c') && Engine.Hero.Body) {
+    Engine.Hero.Body->SetAbsolutePosition(f.GLSphere2->AbsolutePosition());
+    if (!Engine.LevelMeshes.empty() && Engine.LevelMeshes[0].SceneMesh) Engine.LevelMeshes[0].SceneMesh->StructureChanged();
+  }
+  if (platform::KeyHeldChar(U'z')) {
+    for (int i = 1; i <= 4; ++i) Engine.Hero.Weapons[static_cast<size_t>(i)].Ammo = 100;
+    Engine.Hero.Health = 9999;
+    Engine.Hero.Cash = 9999;
+    if (platform::KeyHeld(Key::Shift)) Engine.KeysLeft -= 2;
+  }
+
+  TimerTick(WaterPhaseTimer, dt, 3.0f);
+  if (TimerTick(WaterWaveTimer, dt, 0.3f) == 0) {
+    for (int i = 0; i <= 200; ++i) {
+      if (TimerTick(RippleTimerA, dt, 0.1f) == 0) {
+        const int h = static_cast<int>(WaterPhaseTimer.Elapsed * 10);
+        f.GLWaterPlane1->CreateRipple(i, h + 40);
+        f.GLWaterPlane1->CreateRipple(i + 1, h + 41);
+      }
+      if (TimerTick(RippleTimerB, dt, 0.1f) == 0) {
+        const int h = static_cast<int>(WaterPhaseTimer.Elapsed * 10);
+        f.GLWaterPlane1->CreateRipple(i, h + 10);
+      }
+    }
+  }
+
+  if (Engine.Hero.Body) {
+    const glm::vec3 body = Engine.Hero.Body->AbsolutePosition();
+    if (glm::length(f.LightShadow->AbsolutePosition() - body) > 3000.0f) f.LightShadow->SetAbsolutePosition(body);
+  }
+  f.GLCamera2->PointTo(f.LightShadow->AbsolutePosition(), {0, 1, 0});
+  f.aim->SetVisible(!Engine.Paused);
+  Engine.Menu.ScreenWidth = f.Width;
+  Engine.Menu.ScreenHeight = f.Height;
+  f.GLDCEManager1->Step(dt);
+  UpdateEngine(Engine, dt);
+  Engine.WindowWidth = f.Width;
+  Engine.WindowHeight = f.Height;
+  f.aim->SetPosition({f.Width / 2.0f, f.Height / 2.0f, 0});
+  char line[96];
+  std::snprintf(line, sizeof line, " Process Time: %.0f\r\n Num_BOT: %d", dt * 1000.0, Engine.BotCount);
+  f.GLHUDText2->text = line;
+}
+
+void AsyncTimer1bTimer(T_MainWindow& f, double now) {
+  if (!f.GLCadencer1.Enabled()) return;
+  char line[96];
+  std::snprintf(line, sizeof line, "FPS: %.2fnew buttons F1, F5, F10", f.Frames.PerSecond(now));
+  f.GLHUDText1->text = line;
+  f.Frames.Reset(now);
+}
+
+void Timer2Timer(T_MainWindow& f) {
+  f.Timer2.SetEnabled(false, platform::ClockSeconds());
+  if (LevelDigit(LastLoadLevel.LevelFolder) == "1") f.GLWaterPlane1->SetVisible(true);
+}
+
+void TimerActiveShadowTimer(T_MainWindow& f) {
+  if (Engine.Paused) return;
+  const double now = platform::ClockSeconds();
+  f.TimerActiveShadow.SetEnabled(false, now);
+  RefreshWorld(Engine);
+  f.GLSkyBox1->SetVisible(true);
+  if (!platform::AskOkCancel("Включить тени?", "Borvik")) return;
+  // The depth-map shadows themselves come with the shadow work; the rest of
+  // the level's start goes on here.
+  f.Timer2.SetEnabled(true, now);
+  platform::SleepMs(100);
+  platform::SleepMs(100);
+}
+
+void FormResize(T_MainWindow& f, int width, int height) {
+  f.Width = width;
+  f.Height = height;
+  platform::SetCursorBounds(width, height);
+  if (f.GLCamera1) f.GLCamera1->focalLength = static_cast<float>(width) / 20.0f;
+}
+
+void FormClose(T_MainWindow& f) {
+  platform::SleepMs(1000);
+  try {
+    f.GLCadencer1.SetEnabled(false);
+    // Bodies refer to the nodes they move: drop them before the nodes go.
+    f.GLDCEManager1.reset();
+    ClearDynamicRoot(Engine);
+  } catch (const std::exception& e) {
+    platform::Log("CLOSE", e.what());
+  }
+}
+
+void BindCommandHost(T_MainWindow& f) {
+  CommandHost.Memo = &f.Memo1;
+  CommandHost.CloseMainWindow = CloseMainWindow;
+  CommandHost.MenuBackgroundOpaque = MenuBackgroundOpaque;
+}
