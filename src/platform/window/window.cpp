@@ -20,6 +20,7 @@ struct Window::Impl {
   bool closeRequested = false;
   bool focused = true;
   bool grabMouse = true;
+  std::function<bool(const void*)> eventHook;
 };
 
 namespace {
@@ -167,6 +168,10 @@ int Window::Height() const {
 bool Window::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    bool taken = impl_->eventHook && impl_->eventHook(&e);
+    // Releases always reach the game, so no key stays held behind a tool window.
+    bool always = e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT || e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONUP;
+    if (taken && !always) continue;
     switch (e.type) {
       case SDL_QUIT: impl_->closeRequested = true; break;
       case SDL_KEYDOWN:
@@ -223,6 +228,8 @@ std::string Window::GlVersion() const {
   const unsigned char* v = get ? get(kVersion) : nullptr;
   return v ? reinterpret_cast<const char*>(v) : "unknown";
 }
+
+void Window::SetEventHook(std::function<bool(const void*)> hook) { impl_->eventHook = std::move(hook); }
 
 void* Window::NativeWindow() const { return impl_->window; }
 void* Window::NativeContext() const { return impl_->context; }

@@ -2,6 +2,7 @@
 // and maximised, or a windowed size from "--window WxH". Its event pump feeds
 // the input state (input.h); it shows message boxes for dialogs.h.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,12 @@ class Window {
 
   // "4.5 (Core Profile) Mesa ..." as the driver reports it.
   std::string GlVersion() const;
+  // Sees every event (a const SDL_Event*) before the window does; returning
+  // true keeps it from the game's input (a tool window has the mouse). An
+  // empty function removes the hook. Quit and window events always reach
+  // the window.
+  void SetEventHook(std::function<bool(const void* sdlEvent)> hook);
+
   // The SDL_Window* and SDL_GLContext behind this window, for the tool windows.
   void* NativeWindow() const;
   void* NativeContext() const;

@@ -1,6 +1,7 @@
 // The window's command-line size, and a real window on SDL's offscreen driver.
 #include "platform/window/window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,6 +47,41 @@ TEST(WindowTest, OffscreenWindowHasAContextAndACaption) {
   EXPECT_EQ(KeyForChar(U'w'), Key::W);
   EXPECT_EQ(KeyForChar(U'+'), Key::Equals);  // shifted: from the table of SDL's layout
   EXPECT_EQ(KeyForChar(U'ц'), Key::None);
+}
+
+// A hook (the tool windows) that takes an event keeps it from the game's
+// input, except releases, which always get through.
+TEST(WindowTest, EventHookTakesPressesButNeverReleases) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::unique_ptr<Window> w;
+  try {
+    w = Window::Open({.width = 64, .height = 64, .hidden = true});
+  } catch (const std::exception& e) {
+    GTEST_SKIP() << "no window here: " << e.what();
+  }
+  auto key = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = SDL_SCANCODE_W;
+    SDL_PushEvent(&e);
+  };
+  int seen = 0;
+  w->SetEventHook([&](const void* e) {
+    ++seen;
+    return static_cast<const SDL_Event*>(e)->type == SDL_KEYDOWN || static_cast<const SDL_Event*>(e)->type == SDL_KEYUP;
+  });
+  key(SDL_KEYDOWN);
+  w->PumpEvents();
+  EXPECT_GE(seen, 1);
+  EXPECT_FALSE(KeyHeld(Key::W)) << "a taken press reached the game";
+  w->SetEventHook({});
+  key(SDL_KEYDOWN);
+  w->PumpEvents();
+  EXPECT_TRUE(KeyHeld(Key::W));
+  w->SetEventHook([](const void*) { return true; });
+  key(SDL_KEYUP);
+  w->PumpEvents();
+  EXPECT_FALSE(KeyHeld(Key::W)) << "a taken release left the key held";
 }
 
 }  // namespace
