@@ -1,0 +1,142 @@
+// Bullet hits: the level through its octree, characters through their own
+// ray tests, and the slot helpers the hit tests share.
+#include <glm/geometric.hpp>
+
+#include "engine/engine.h"
+#include "platform/scene/actor_proxy.h"
+#include "platform/scene/freeform.h"
+#include "platform/scene/objects.h"
+#include "platform/scene/particles.h"
+#include "platform/scene/sprites.h"
+#include "shots/bullet_pool.h"
+
+namespace {
+
+constexpr double kReach = 4.0;           // a hit counts within 4 step lengths of the step's start
+constexpr float kProximity = 400.0f;     // characters farther than this beyond a step are not ray-tested
+constexpr float kDeathCone = 0.7f;       // bounce-to-normal distance at or below which a bullet dies
+
+// The length L of the step just made.
+double StepLength(const T_X_Bullet& slot) { return slot.Speed * slot.StepTimer.Sum; }
+
+// Half-way between the flight and the surface normal; a ray straight into
+// the surface has no such direction and goes back along the normal.
+glm::vec3 Bounce(const glm::vec3& direction, const glm::vec3& normal) {
+  const glm::vec3 n = glm::normalize(normal);
+  const glm::vec3 sum = glm::normalize(direction) + n;
+  return glm::length(sum) > 1e-6f ? glm::normalize(sum) : n;
+}
+
+void Turn(T_X_Bullet& slot, const glm::vec3& d) {
+  if (slot.Mesh) slot.Mesh->SetDirection(d);
+  if (slot.Head) slot.Head->SetDirection(d);
+  if (slot.Sprite) slot.Sprite->SetDirection(d);
+}
+
+}  // namespace
+
+bool StepDue(const T_X_Bullet& slot) { return slot.StepTimer.Sum >= slot.StepTimer.Period; }
+
+glm::vec3 BulletPosition(const T_X_Bullet& slot) { return slot.Head ? slot.Head->AbsolutePosition() : glm::vec3(0); }
+
+glm::vec3 BulletDirection(const T_X_Bullet& slot) {
+  return slot.Head ? slot.Head->AbsoluteDirection() : glm::vec3(0, 0, 1);
+}
+
+glm::vec3 StepStart(const T_X_Bullet& slot) {
+  return BulletPosition(slot) - BulletDirection(slot) * static_cast<float>(StepLength(slot));
+}
+
+void PlaceBullet(T_X_Bullet& slot, const glm::vec3& point) {
+  if (slot.Head) slot.Head->SetAbsolutePosition(point);
+  if (slot.Sprite) slot.Sprite->SetAbsolutePosition(point);
+  if (slot.Mesh) slot.Mesh->SetAbsolutePosition(point);
+}
+
+void KillBullet(T_X_Bullet& slot) {
+  CheckBlast(slot);  // first, so that a pellet running out of life bursts
+  if (slot.Sprite) slot.Sprite->SetVisible(false);
+  if (slot.Head) slot.Head->SetVisible(false);
+  if (slot.Mesh) slot.Mesh->SetVisible(false);
+  if (slot.Effect) slot.Effect->enabled = false;
+  slot.Life = 0;
+}
+
+void HitLevelMesh(T_Nucleus_Bullets& pool, platform::FreeForm* mesh, double) {
+  for (T_X_Bullet& slot : pool.Bullets) HitLevel(pool, slot, mesh);
+}
+
+void HitLevel(T_Nucleus_Bullets& pool, T_X_Bullet& slot, platform::FreeForm* mesh) {
+  if (slot.Life > 0 && mesh && slot.Head && slot.Kind != SHOT_SPARK && StepDue(slot)) {
+    const glm::vec3 dir = BulletDirection(slot);
+    const auto hit = mesh->RayCast(BulletPosition(slot), dir);
+    if (hit && glm::distance(StepStart(slot), hit->point) <= kReach * StepLength(slot)) {
+      const glm::vec3 bounce = Bounce(dir, hit->normal);
+      Turn(slot, bounce);
+      LastHitPoint = glm::vec4(hit->point, 1.0f);
+      switch (slot.Kind) {
+        case SHOT_GRENADE:
+          slot.Speed *= 0.22;
+          break;
+        case SHOT_BULLET:
+          if (slot.Sprite) slot.Sprite->SetAbsolutePosition(hit->point);
+          EmitSparks(pool, slot, mesh, hit->point, glm::normalize(hit->normal));
+          if (glm::distance(bounce, glm::normalize(hit->normal)) <= kDeathCone) {
+            KillBullet(slot);
+          } else {  // ricochet
+            slot.Speed *= 0.33;
+            slot.Life = 2.0f;
+          }
+          break;
+        case SHOT_FALLING:
+          slot.Speed *= 0.66;
+          break;
+        case SHOT_PELLET:
+          slot.Speed = 0;
+          slot.Life = 0.1f;
+          break;
+        default:
+          break;
+      }
+      slot.Speed *= 0.66;
+      PlaceBullet(slot, hit->point);
+      PlayRicochet(slot);
+    }
+  }
+  CheckBlast(slot);  // every slot, every frame, hit or not
+}
+
+bool HitTarget(T_X_Bullet& slot, platform::Node* target, double) {
+  if (!target || !slot.Head || slot.Life <= 0 || slot.Kind == SHOT_SPARK || !StepDue(slot)) return false;
+  const double length = StepLength(slot);
+  const glm::vec3 start = StepStart(slot);
+  if (glm::distance(start, target->AbsolutePosition()) - length > kProximity) return false;
+  const glm::vec3 dir = BulletDirection(slot);
+  const auto hit = target->RayCast(start, dir);
+  if (!hit || glm::distance(start, hit->point) > kReach * length) return false;
+
+  Turn(slot, Bounce(dir, hit->normal));
+  if (slot.Sprite) slot.Sprite->SetVisible(false);
+  slot.Speed *= 0.22;
+  if (slot.Kind == SHOT_PELLET) {
+    // Stopped at the character: smoke and debris, but no burst (the sprite is hidden).
+    slot.Speed = 0;
+    slot.Life = 0.1f;
+    PlaceBullet(slot, hit->point);
+    slot.BlastTimer.Remaining = 0.79;
+  }
+  if (slot.Kind == SHOT_BULLET) KillBullet(slot);
+  if (slot.Sprite) slot.Sprite->SetAbsolutePosition(hit->point);
+  return true;
+}
+
+void HitBot(T_Nucleus_Bullets& pool, int botIndex, double frameTime) {
+  if (botIndex < 0 || botIndex >= static_cast<int>(Engine.Bots.size())) return;
+  T_Player_smd_Proxy& bot = Engine.Bots[static_cast<size_t>(botIndex)];
+  // The last hitting slot in index order sets the frame's damage; a bot's
+  // own bullets stop at it but do no harm.
+  double damage = 0;
+  for (T_X_Bullet& slot : pool.Bullets)
+    if (HitTarget(slot, bot.Model, frameTime) && slot.Owner != bot.Name) damage = slot.Damage;
+  bot.Health -= static_cast<float>(damage);
+}
