@@ -68,10 +68,10 @@ T_RunOptions ParseOptions(std::vector<std::string>& args) {
 void PrintState(const T_MainWindow& form) {
   const T_Player_smd& hero = Engine.Hero;
   const int w = hero.CurrentWeapon >= 0 && hero.CurrentWeapon < 5 ? hero.CurrentWeapon : 0;
-  std::printf("STATE ready=%d paused=%d menu=%d page=%s level=%s health=%.0f cash=%.0f weapon=%d ammo=%d bots=%d keys=%d\n",
+  std::printf("STATE ready=%d paused=%d menu=%d page=%s level=%s health=%.0f cash=%.0f weapon=%d ammo=%.0f bots=%d keys=%d\n",
               GameReady ? 1 : 0, Engine.Paused ? 1 : 0, Engine.Menu.Active ? 1 : 0, Engine.Menu.PageFile.c_str(),
               LastLoadLevel.LevelFolder.c_str(), hero.Health, hero.Cash, hero.CurrentWeapon,
-              hero.Weapons[static_cast<size_t>(w)].Ammo, Engine.BotCount, Engine.KeysLeft);
+              static_cast<double>(hero.Weapons[static_cast<size_t>(w)].Ammo), Engine.BotCount, Engine.KeysLeft);
   std::printf("CONSOLE %s | %s\n", form.Memo1.size() > 0 ? form.Memo1[0].c_str() : "",
               form.Memo1.size() > 1 ? form.Memo1[1].c_str() : "");
   std::fflush(stdout);

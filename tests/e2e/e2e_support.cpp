@@ -1,0 +1,112 @@
+// Headless game runs on generated data.
+#include "e2e_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/files.h"
+#include "platform/core/process.h"
+
+namespace e2e {
+
+namespace {
+
+fs::path BinaryDir() {
+  const char* dir = std::getenv("GAME_BINARY_DIR");
+  return dir ? fs::path(dir) : fs::path(GAME_BINARY_DIR);
+}
+
+// The generated folder, made again whenever the generator was rebuilt. A lock
+// keeps parallel test programs from making it twice.
+fs::path DemoData() {
+  const fs::path generator = BinaryDir() / "tools" / "make-gamedata";
+  const fs::path data = BinaryDir() / "e2e-data";
+  const fs::path stamp = data / ".made";
+  const fs::path lock_file = BinaryDir() / "e2e-data.lock";
+  const int lock = ::open(lock_file.c_str(), O_CREAT | O_RDWR, 0644);
+  if (lock >= 0) ::flock(lock, LOCK_EX);
+  std::error_code ec;
+  const bool fresh = fs::exists(stamp, ec) && fs::last_write_time(stamp, ec) >= fs::last_write_time(generator, ec);
+  if (!fresh) {
+    fs::remove_all(data, ec);
+    const auto r = platform::RunProcess({generator.string(), data.string()}, BinaryDir());
+    if (!r.started || r.exitCode != 0) ADD_FAILURE() << "make-gamedata failed:\n" << r.output;
+    std::ofstream(stamp) << "made\n";
+  }
+  if (lock >= 0) {
+    ::flock(lock, LOCK_UN);
+    ::close(lock);
+  }
+  return data;
+}
+
+}  // namespace
+
+std::string GameRun::State(const std::string& key) const {
+  const size_t line = output.rfind("STATE ");
+  if (line == std::string::npos) return "<no STATE line>";
+  const size_t end = output.find('\n', line);
+  std::istringstream in(output.substr(line, end - line));
+  std::string token;
+  while (in >> token)
+    if (token.rfind(key + "=", 0) == 0) return token.substr(key.size() + 1);
+  return "<no " + key + ">";
+}
+
+fs::path FreshGameFolder(const std::string& testName) {
+  const fs::path data = DemoData();
+  const fs::path folder = fs::temp_directory_path() / ("e2e_" + testName + "_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::copy(data, folder, fs::copy_options::recursive);
+  fs::remove(folder / ".made");
+  return folder;
+}
+
+void WriteConsole(const fs::path& folder, const std::vector<std::string>& lines) {
+  platform::WriteTextLines((folder / "Console").string(), lines);
+}
+
+std::vector<std::string> ReadConsole(const fs::path& folder) {
+  return platform::ReadTextLines((folder / "Console").string());
+}
+
+GameRun RunHeadless(const fs::path& folder, const std::vector<std::string>& args, const std::vector<std::string>& input) {
+  std::vector<std::string> argv{(BinaryDir() / "Game").string(), "--headless", "--fixed-dt", "0.02", "--seed", "1"};
+  if (!input.empty()) {
+    const fs::path script = folder / "input.txt";
+    platform::WriteTextLines(script.string(), input);
+    argv.push_back("--input");
+    argv.push_back(script.string());
+  }
+  argv.insert(argv.end(), args.begin(), args.end());
+  const auto r = platform::RunProcess(argv, folder);
+  GameRun run;
+  run.exitCode = r.started ? r.exitCode : -1;
+  run.output = r.output;
+  return run;
+}
+
+float DesignToScreenX(float x) { return x / 1024.0f * 1280.0f; }
+float DesignToScreenY(float y) { return y / 768.0f * 1024.0f; }
+
+long MoveMenuCursor(std::vector<std::string>& input, long frame, float fromX, float fromY, float toX, float toY) {
+  // The menu halves the mouse's motion; the virtual mouse goes back to the
+  // centre every frame, so keep each step well inside the screen.
+  float x = fromX, y = fromY;
+  while (std::fabs(toX - x) > 0.5f || std::fabs(toY - y) > 0.5f) {
+    const float sx = std::clamp(toX - x, -200.0f, 200.0f);
+    const float sy = std::clamp(toY - y, -200.0f, 200.0f);
+    const int mx = static_cast<int>(std::lround(sx * 2)), my = static_cast<int>(std::lround(sy * 2));
+    input.push_back(std::to_string(frame++) + " move " + std::to_string(mx) + " " + std::to_string(my));
+    x += static_cast<float>(mx) / 2.0f;
+    y += static_cast<float>(my) / 2.0f;
+  }
+  return frame;
+}
+
+}  // namespace e2e
