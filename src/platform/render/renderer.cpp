@@ -110,6 +110,8 @@ void Renderer::SetPolygonOffset(bool on, float factor, float units) {
   }
 }
 
+void Renderer::SetWireframe(bool on) { impl_->wireframe = on; }
+
 double Renderer::FramesPerSecond() const { return impl_->frames.PerSecond(ClockSeconds()); }
 void Renderer::ResetFrameCounter() {
   impl_->frames.Reset(ClockSeconds());
@@ -353,8 +355,10 @@ void Renderer::DrawScene(Node& root, const Camera& camera) {
   r.deferred.clear();
   r.hud.clear();
   r.BeginMeshPass();
+  if (r.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   r.Walk(*this, root, nullptr);
   r.DrawDeferred();
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

@@ -70,6 +70,8 @@ class Renderer {
   void SetMaterialProgram(const Material& material, ShaderProgram* program);
   // Polygon offset for filled polygons (e.g. from a depth map's hook).
   void SetPolygonOffset(bool on, float factor = 0.0f, float units = 0.0f);
+  // Polygons as lines (tools); the screen-space layer stays filled.
+  void SetWireframe(bool on);
   // The view and projection of the pass being drawn (for direct-render hooks).
   const glm::mat4& ViewMatrix() const;
   const glm::mat4& ProjectionMatrix() const;

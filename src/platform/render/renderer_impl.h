@@ -59,6 +59,7 @@ struct Renderer::Impl {
   long long triangles = 0;
   unsigned blurTexture = 0;
   int blurWidth = 0, blurHeight = 0;
+  bool wireframe = false;
   bool depthPass = false;     // drawing a depth map: no colour, no deferred objects
   bool flipNormals = false;   // the current mesh's faces are seen from the other side
   ShaderProgram* activeProgram = nullptr;  // a material's own program, while it draws
