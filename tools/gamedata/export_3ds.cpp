@@ -9,6 +9,7 @@
 
 #include "gamedata.h"
 #include "platform/core/error.h"
+#include "platform/geom/chunks_3ds.h"
 
 namespace gamedata {
 
@@ -97,7 +98,13 @@ void Export3ds(const Output& out, std::string_view windowsPath, const std::vecto
   const aiExportDataBlob* blob = exporter.ExportToBlob(scene.get(), "3ds");
   if (!blob || !blob->data || blob->size == 0)
     throw platform::LoadError(where, std::string("3DS export failed: ") + exporter.GetErrorString());
-  out.WriteBytes(windowsPath, std::string_view(static_cast<const char*>(blob->data), blob->size));
+  // The exporter writes each material as "<name>_<index>"; the game looks
+  // materials up by their own names ("07 - Default"), so restore them.
+  std::vector<std::string> names;
+  for (const auto* m : materials) names.push_back(m->material);
+  const std::string bytes = platform::RestoreMaterialNames3ds(
+      std::string(static_cast<const char*>(blob->data), blob->size), names);
+  out.WriteBytes(windowsPath, bytes);
 }
 
 }  // namespace gamedata
