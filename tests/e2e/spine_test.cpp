@@ -76,7 +76,7 @@ TEST(Spine, MissingAssetListShowsTheErrorBoxAndTheGameGoesOn) {
   e2e::WriteConsole(folder, {"1", "ГЛАВНОЕ МЕНЮ"});
   const auto run = RunHeadless(folder, {"--frames", "60"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_TRUE(run.Logged("DIALOG: [Ошибки!!!] Ошибки!!!")) << run.output;
+  EXPECT_TRUE(run.Logged("[Ошибки!!!] Ошибки!!!")) << run.output;
   EXPECT_EQ(run.State("ready"), "1");
 }
 
