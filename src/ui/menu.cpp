@@ -80,6 +80,7 @@ void SetMenuPicture(T_Game_Menu& menu, const std::string& file) {
   platform::Image picture = platform::LoadImage(platform::ResolvePath(file).string(), m->imageAlpha);
   platform::MaterialLibrary::Forget(*m);
   m->textureFile = platform::ResolvePath(file).string();
+  m->textureEnabled = true;
   m->picture = std::make_unique<platform::Image>(std::move(picture));
   m->pictureTried = true;
   m->rendererHandle = 0;
