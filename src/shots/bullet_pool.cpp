@@ -2,6 +2,8 @@
 // Flight is in bullet_flight.cpp, hit tests in bullet_hits.cpp.
 #include "shots/bullet_pool.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "platform/core/random.h"
@@ -16,12 +18,19 @@ glm::vec4 LastHitPoint{0.0f, 0.0f, 0.0f, 1.0f};
 
 namespace {
 
+constexpr std::size_t kOwnerRoom = 40;  // bytes: bot names are short Cyrillic words
+
 T_X_Bullet& CurrentSlot(T_Nucleus_Bullets& pool) { return pool.Bullets[static_cast<size_t>(pool.Current)]; }
 
 // Strictly in turn: a bullet still flying in the next slot is taken over.
-T_X_Bullet& TakeNextSlot(T_Nucleus_Bullets& pool) {
+T_X_Bullet& TakeNextSlot(T_Nucleus_Bullets& pool, std::string_view owner) {
   pool.Current = pool.Current + 1 > BULLET_SLOTS - 1 ? 0 : pool.Current + 1;
-  return CurrentSlot(pool);
+  T_X_Bullet& slot = CurrentSlot(pool);
+  // Room for any shooter's name from the slot's first use on, so that
+  // later shots never allocate for it.
+  if (slot.Owner.capacity() < kOwnerRoom) slot.Owner.reserve(std::max(kOwnerRoom, owner.size()));
+  slot.Owner.assign(owner);
+  return slot;
 }
 
 void MakeSprite(T_X_Bullet& slot, platform::Node& parent) {
@@ -65,8 +74,7 @@ void ClearBullets(T_Nucleus_Bullets& pool) { pool.Current = 0; }
 
 void SpawnSpriteShot(T_Nucleus_Bullets& pool, platform::Node* parent, std::string_view material, float size,
                      std::string_view owner) {
-  T_X_Bullet& slot = TakeNextSlot(pool);
-  slot.Owner.assign(owner);
+  T_X_Bullet& slot = TakeNextSlot(pool, owner);
   if (!parent) parent = pool.WorldRoot;
   if (!parent) return;
   MakeSprite(slot, *parent);
@@ -85,8 +93,7 @@ void SpawnSpriteShot(T_Nucleus_Bullets& pool, platform::Node* parent, std::strin
 
 void SpawnModelShot(T_Nucleus_Bullets& pool, platform::Node* parent, std::string_view modelFile, float scale,
                     std::string_view owner, std::string_view textureFile) {
-  T_X_Bullet& slot = TakeNextSlot(pool);
-  slot.Owner.assign(owner);
+  T_X_Bullet& slot = TakeNextSlot(pool, owner);
   if (!parent) parent = pool.WorldRoot;
   if (!parent) return;
   MakeMesh(slot, *parent);
