@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "platform/audio/audio_device.h"
+#include "platform/audio/scene_sound.h"
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -136,6 +137,8 @@ int RunGame(std::vector<std::string> args) {
     audio = platform::AudioDevice::Open();
     form->SoundActive = audio && !audio->Silent();
   }
+  std::unique_ptr<platform::SceneSound> sound;
+  if (form->SoundActive) sound = std::make_unique<platform::SceneSound>(*audio);
   CreateMainWindow(*form);
   BindCommandHost(*form);
   FormResize(*form, form->Width, form->Height);
@@ -186,6 +189,7 @@ int RunGame(std::vector<std::string> args) {
     const double now = platform::ClockSeconds();
     for (auto* t : {&form->Timer1, &form->TimerActiveShadow, &form->Timer2, &form->AsyncTimer1b}) t->Fire(now);
     if (form->Closing == T_Exit_Kind::None) form->GLCadencer1.Tick(now);
+    if (sound) Guarded("sound", false, [&] { sound->Sync(form->Scene, form->GLCamera1); });
     if (recorder) recorder->AfterFrame();
     form->Frames.CountFrame();
     if (window) {
@@ -216,6 +220,7 @@ int RunGame(std::vector<std::string> args) {
   RedrawNow = nullptr;
   Form1 = nullptr;
   renderer.reset();
+  sound.reset();
   form.reset();
   window.reset();
   return ended == T_Exit_Kind::Restart ? kExitRestart : kExitGameOver;

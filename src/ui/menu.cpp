@@ -47,7 +47,9 @@ platform::Material* BackgroundMaterial(T_Game_Menu& menu) {
 
 // The cursor picture is tiled 5 x 5 in edit mode, so the editor's state shows.
 void SetCursorTiles(T_Game_Menu& menu) {
-  if (menu.CursorSprite) menu.CursorSprite->tiles = menu.EditMode ? 5.0f : 1.0f;
+  if (!menu.Materials || !menu.CursorSprite) return;
+  if (platform::Material* m = menu.Materials->Find(menu.CursorSprite->material))
+    m->textureScale = glm::vec2(menu.EditMode ? 5.0f : 1.0f);
 }
 
 }  // namespace

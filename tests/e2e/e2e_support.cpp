@@ -75,8 +75,10 @@ std::vector<std::string> ReadConsole(const fs::path& folder) {
   return platform::ReadTextLines((folder / "Console").string());
 }
 
-GameRun RunHeadless(const fs::path& folder, const std::vector<std::string>& args, const std::vector<std::string>& input) {
-  std::vector<std::string> argv{(BinaryDir() / "Game").string(), "--headless", "--fixed-dt", "0.02", "--seed", "1"};
+namespace {
+
+GameRun Run(const fs::path& folder, std::vector<std::string> argv, const std::vector<std::string>& args,
+            const std::vector<std::string>& input) {
   if (!input.empty()) {
     const fs::path script = folder / "input.txt";
     platform::WriteTextLines(script.string(), input);
@@ -89,6 +91,16 @@ GameRun RunHeadless(const fs::path& folder, const std::vector<std::string>& args
   run.exitCode = r.started ? r.exitCode : -1;
   run.output = r.output;
   return run;
+}
+
+}  // namespace
+
+GameRun RunHeadless(const fs::path& folder, const std::vector<std::string>& args, const std::vector<std::string>& input) {
+  return Run(folder, {(BinaryDir() / "Game").string(), "--headless", "--fixed-dt", "0.02", "--seed", "1"}, args, input);
+}
+
+GameRun RunWindowed(const fs::path& folder, const std::vector<std::string>& args, const std::vector<std::string>& input) {
+  return Run(folder, {(BinaryDir() / "Game").string(), "--fixed-dt", "0.02", "--seed", "1"}, args, input);
 }
 
 float DesignToScreenX(float x) { return x / 1024.0f * 1280.0f; }

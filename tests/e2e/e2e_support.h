@@ -25,6 +25,9 @@ std::vector<std::string> ReadConsole(const fs::path& folder);
 // the input script given as lines.
 GameRun RunHeadless(const fs::path& folder, const std::vector<std::string>& args,
                     const std::vector<std::string>& input = {});
+// The same with a window (SDL's offscreen driver in the tests' environment).
+GameRun RunWindowed(const fs::path& folder, const std::vector<std::string>& args,
+                    const std::vector<std::string>& input = {});
 
 // Input lines that move the menu cursor from (fromX, fromY) to (toX, toY)
 // screen pixels starting at frame, one step per frame; returns the next free frame.

@@ -30,7 +30,6 @@ class HudSprite : public Node {
   float height = 16.0f;
   float rotation = 0.0f;  // degrees
   std::string material;
-  float tiles = 1.0f;  // the picture repeated tiles x tiles times across the sprite
 };
 
 // A font the renderer rasterises (the face by name, DejaVu Sans when it has
