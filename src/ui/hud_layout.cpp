@@ -67,8 +67,10 @@ void FadeIn(T_Game_Interface& gi) {
 
 void ShowWeapon(T_Game_Interface& gi, int weapon) {
   if (!gi.WeaponIcon || weapon == gi.ShownWeaponIcon || weapon < 1 || weapon > 4) return;
-  LoadSpritePicture(gi, *gi.WeaponIcon, kWeaponIcons[weapon]);
+  // Taken before the load, so that a missing icon is reported once, not on
+  // every frame.
   gi.ShownWeaponIcon = weapon;
+  LoadSpritePicture(gi, *gi.WeaponIcon, kWeaponIcons[weapon]);
 }
 
 }  // namespace

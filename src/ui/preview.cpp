@@ -53,16 +53,18 @@ void RepeatLastSplashFrame(T_Game_Interface& gi) {
 }
 
 void ShowSplashFrame(T_Game_Interface& gi, const std::string& picture, const std::string& overlay) {
+  // The names are taken before loading, so that a broken picture is
+  // reported once rather than on every frame of its 14 s.
   if (picture != gi.ShownPicture && gi.SplashPicture) {
-    LoadSpritePicture(gi, *gi.SplashPicture, picture);
+    gi.ShownPicture = picture;
     // The new picture fades in again.
     if (platform::Material* m = gi.Materials ? gi.Materials->Find(gi.SplashPicture->material) : nullptr)
       m->diffuse.a = 0.0f;
-    gi.ShownPicture = picture;
+    LoadSpritePicture(gi, *gi.SplashPicture, picture);
   }
   if (overlay != gi.ShownOverlay && gi.SplashOverlay) {
-    LoadSpritePicture(gi, *gi.SplashOverlay, overlay);
     gi.ShownOverlay = overlay;
+    LoadSpritePicture(gi, *gi.SplashOverlay, overlay);
   }
 }
 
