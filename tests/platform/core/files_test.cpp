@@ -50,7 +50,7 @@ TEST_F(FilesTest, TextFilesAreCp1251WithCrLfAndReadAcceptsLf) {
   EXPECT_EQ(platform::ReadFileBytes("Console"), "1\r\n\xC3\xCB\xC0\xC2\xCD\xCE\xC5 \xCC\xC5\xCD\xDE\r\n\r\n");
   EXPECT_EQ(platform::ReadTextLines("console"), (std::vector<std::string>{"1", "ГЛАВНОЕ МЕНЮ", ""}));
   std::ofstream("lf.txt", std::ios::binary) << "a\nb\r\n\xEF";
-  EXPECT_EQ(platform::ReadTextLines("lf.txt"), (std::vector<std::string>{"a", "b", "я"}));
+  EXPECT_EQ(platform::ReadTextLines("lf.txt"), (std::vector<std::string>{"a", "b", "п"}));
   EXPECT_THROW(platform::ReadTextLines("missing.txt"), platform::LoadError);
 }
 
