@@ -119,6 +119,9 @@ void Timer1Timer(T_MainWindow& f) {
 void InitGame(T_MainWindow& f) {
   InitMenu(Engine.Menu, f.Mouse_2d, f.Selected_2d, f.Menu_2d, f.Width, f.Height);
   Engine.Menu.Materials = &f.GLMatLib2;
+  Engine.GameInterface.Materials = &f.GLMatLib2;
+  BulletPool.WorldRoot = f.Link_wForm;
+  BulletPool.SpriteMaterials = &f.GLMatLib2;
   LoadAssetList(Engine.Assets, "M_Patch.Game");
   InitEngine(Engine);
   T_EngineComponents c;

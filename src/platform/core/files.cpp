@@ -22,35 +22,72 @@ std::string SlashPath(std::string_view path) {
   return s;
 }
 
-fs::path ResolvePath(std::string_view path) {
-  const std::string slashed = SlashPath(path);
-  fs::path result = (!slashed.empty() && slashed[0] == '/') ? fs::path("/") : fs::path();
-  std::error_code ec;
+namespace {
+
+std::vector<std::string> SplitComponents(const std::string& slashed) {
+  std::vector<std::string> parts;
   size_t pos = 0;
   while (pos <= slashed.size()) {
     size_t next = slashed.find('/', pos);
     if (next == std::string::npos) next = slashed.size();
-    const std::string part = slashed.substr(pos, next - pos);
+    std::string part = slashed.substr(pos, next - pos);
     pos = next + 1;
-    if (part.empty() || part == ".") continue;
-    const fs::path exact = result / part;
-    if (part == ".." || fs::exists(exact, ec)) {
-      result = exact;
+    if (!part.empty() && part != ".") parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+// The other entries of folder whose names match part ignoring case.
+std::vector<fs::path> OtherCases(const fs::path& folder, const std::string& part) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  const fs::path where = folder.empty() ? fs::path(".") : folder;
+  if (!fs::is_directory(where, ec)) return found;
+  const std::string folded = FoldCase(part);
+  for (const auto& entry : fs::directory_iterator(where, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name != part && FoldCase(name) == folded) found.push_back(folder / name);
+  }
+  return found;
+}
+
+// Depth first, the exact name before the other cases, so that
+// "models\Weapons" is found in "Models" when a folder "models" also exists
+// (on a case-insensitive disk they would be one folder). Empty when no
+// match exists whole.
+fs::path FindExisting(const fs::path& base, const std::vector<std::string>& parts, size_t i) {
+  if (i == parts.size()) return base;
+  if (parts[i] == "..") return FindExisting(base / "..", parts, i + 1);
+  std::error_code ec;
+  if (fs::exists(base / parts[i], ec))
+    if (fs::path full = FindExisting(base / parts[i], parts, i + 1); !full.empty()) return full;
+  for (const fs::path& other : OtherCases(base, parts[i]))
+    if (fs::path full = FindExisting(other, parts, i + 1); !full.empty()) return full;
+  return {};
+}
+
+}  // namespace
+
+fs::path ResolvePath(std::string_view path) {
+  const std::string slashed = SlashPath(path);
+  const fs::path root = (!slashed.empty() && slashed[0] == '/') ? fs::path("/") : fs::path();
+  const std::vector<std::string> parts = SplitComponents(slashed);
+  if (fs::path found = FindExisting(root, parts, 0); !found.empty()) return found;
+  // Not all there: match what exists from the front, keep the rest as written,
+  // so the result can name a file or folder that is about to be made.
+  fs::path result = root;
+  size_t i = 0;
+  std::error_code ec;
+  for (; i < parts.size(); ++i) {
+    if (parts[i] == ".." || fs::exists(result / parts[i], ec)) {
+      result /= parts[i];
       continue;
     }
-    const fs::path folder = result.empty() ? fs::path(".") : result;
-    fs::path found;
-    if (fs::is_directory(folder, ec)) {
-      const std::string folded = FoldCase(part);
-      for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (FoldCase(entry.path().filename().string()) == folded) {
-          found = entry.path().filename();
-          break;
-        }
-      }
-    }
-    result /= found.empty() ? fs::path(part) : found;
+    const auto others = OtherCases(result, parts[i]);
+    if (others.empty()) break;
+    result = others.front();
   }
+  for (; i < parts.size(); ++i) result /= parts[i];
   return result;
 }
 

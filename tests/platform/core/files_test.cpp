@@ -19,6 +19,9 @@ class FilesTest : public ::testing::Test {
     fs::create_directories(root_ / "Models" / "Инвентарь" / "Баксы");
     std::ofstream(root_ / "Models" / "Инвентарь" / "Баксы" / "баксы.3DS") << "x";
     fs::create_directories(root_ / "Levels" / "1");
+    fs::create_directories(root_ / "Models" / "Weapons");
+    std::ofstream(root_ / "Models" / "Weapons" / "gun.3DS") << "g";
+    fs::create_directories(root_ / "models" / "Инвентарь");
     std::ofstream(root_ / "Levels" / "1" / "Level.3DS") << "y";
     platform::SetCurrentFolder(root_);
   }
@@ -37,6 +40,8 @@ TEST_F(FilesTest, ResolvesWindowsPathsCaseInsensitively) {
       {"models\\инвентарь\\БАКСЫ\\Баксы.3ds", "Models/Инвентарь/Баксы/баксы.3DS"},
       {".\\Levels\\\\1\\", "Levels/1"},
       {"Levels\\2\\New.txt", "Levels/2/New.txt"},  // missing parts are kept as written
+      {"models\\Weapons\\gun.3DS", "Models/Weapons/gun.3DS"},  // the folder that holds the rest wins
+      {"models\\Инвентарь", "models/Инвентарь"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(platform::ResolvePath(in), fs::path(out)) << in;
   EXPECT_TRUE(platform::FileExists("levels\\1\\LEVEL.3ds"));
