@@ -9,6 +9,24 @@
 #include "platform/scene/freeform.h"
 #include "platform/scene/material.h"
 
+namespace {
+
+// Level textures lie beside the scene file, and pictures are decoded when they
+// are first drawn, long after the current folder went back to the game
+// folder: pin the files found here to their full paths now.
+void PinTexturesHere(platform::MaterialLibrary* lib) {
+  if (!lib) return;
+  for (size_t i = 0; i < lib->Count(); ++i) {
+    platform::Material& m = lib->At(i);
+    if (m.textureFile.empty() || std::filesystem::path(platform::SlashPath(m.textureFile)).is_absolute()) continue;
+    if (!platform::FileExists(m.textureFile)) continue;
+    m.textureFile = std::filesystem::absolute(platform::ResolvePath(m.textureFile)).string();
+    platform::MaterialLibrary::Forget(m);
+  }
+}
+
+}  // namespace
+
 void LoadLevelScene(T_GameEngine_01& engine, const std::string& folder, const std::string& file, bool materials,
                     bool lightMaps, float scale, int octreeDepth) {
   LastLoadLevel.LevelFolder = folder;
@@ -30,6 +48,7 @@ void LoadLevelScene(T_GameEngine_01& engine, const std::string& folder, const st
   mesh.autoCentering = true;
   mesh.StructureChanged();
   mesh.LoadFromFile(file);
+  PinTexturesHere(mesh.materials);
   for (int i = 0; i < 3; ++i) mesh.StructureChanged();
   mesh.SetScale({scale, scale, scale});
   mesh.SetDirection({0.0f, 1.0f, 0.0f});

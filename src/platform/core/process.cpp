@@ -96,6 +96,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& w
   ::sigaction(SIGPIPE, &ignore_pipe, &old_pipe);
   size_t written = 0;
   int in_fd = stdinData ? in_pipe[1] : -1;
+  // A blocking write of more than the pipe holds would wait for the child,
+  // while the child waits for us to read its output.
+  if (in_fd >= 0) ::fcntl(in_fd, F_SETFL, ::fcntl(in_fd, F_GETFL) | O_NONBLOCK);
   if (in_fd >= 0 && stdinData->empty()) {
     ::close(in_fd);
     in_fd = -1;
