@@ -20,6 +20,7 @@
 #include "platform/window/window.h"
 #include "shell/input_script.h"
 #include "shell/main_window.h"
+#include "shots/bullet_pool.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ void PrintState(const T_MainWindow& form) {
   const int w = hero.CurrentWeapon >= 0 && hero.CurrentWeapon < 5 ? hero.CurrentWeapon : 0;
   const glm::vec4 at = HeroPosition(hero);
   const glm::vec3 look = hero.Body ? HeroAimVector(hero) : glm::vec3(0.0f);
-  std::printf("STATE hero=%.1f,%.1f,%.1f look=%.3f,%.3f,%.3f ", at.x, at.y, at.z, look.x, look.y, look.z);
+  std::printf("STATE hero=%.1f,%.1f,%.1f look=%.3f,%.3f,%.3f hit=%.1f,%.1f,%.1f ", at.x, at.y, at.z, look.x, look.y,
+              look.z, LastHitPoint.x, LastHitPoint.y, LastHitPoint.z);
   std::printf("ready=%d paused=%d menu=%d page=%s level=%s health=%.0f cash=%.0f weapon=%d ammo=%.0f bots=%d keys=%d\n",
               GameReady ? 1 : 0, Engine.Paused ? 1 : 0, Engine.Menu.Active ? 1 : 0, Engine.Menu.PageFile.c_str(),
               LastLoadLevel.LevelFolder.c_str(), hero.Health, hero.Cash, hero.CurrentWeapon,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e_support.h"
 
@@ -72,3 +73,20 @@ TEST(HeroPlay, WalkingForwardForTwoSecondsMovesAlongTheLook) {
 }
 
 }  // namespace
+
+TEST(HeroPlay, FiringRecordsWhereABulletMetTheLevel) {
+  const auto folder = e2e::FreshGameFolder("hero_hit");
+  e2e::WriteConsole(folder, {"1", "LEVEL1"});
+  const auto run = RunHeadless(folder, {"--frames", std::to_string(kPlaying + 120)},
+                               {std::to_string(kPlaying + 15) + " down MouseLeft", std::to_string(kPlaying + 65) + " up MouseLeft"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const Vec3 hero = Field(run, "hero");
+  const Vec3 hit = Field(run, "hit");
+  ASSERT_FALSE(std::isnan(hit.x)) << run.output;
+  ASSERT_FALSE(hit.x == 0 && hit.y == 0 && hit.z == 0) << "no hit recorded\n" << run.output;
+  // Bullets ricochet, so the last contact can be a second wall: it lies
+  // within the pistol's reach and inside the level's height.
+  EXPECT_LT(std::hypot(hit.x - hero.x, hit.z - hero.z), 4000.0) << run.output;
+  EXPECT_GT(hit.y, hero.y - 300) << run.output;
+  EXPECT_LT(hit.y, hero.y + 600) << run.output;
+}
