@@ -70,7 +70,9 @@ void UpdateMusic(T_GameEngine_01& engine) {
   platform::SoundLibrary* library = engine.Storage.SoundLibrary;
   if (!Music.SoundActive || !library || !Music.Emitter) return;
   for (const char* name : {"MusicMenu", "MusicBonus", "MusicGame"}) {
-    const std::string path = FolderPath(FindAsset(engine.Assets, name));
+    const std::string asset = FindAsset(engine.Assets, name);
+    if (asset.empty()) continue;  // the folder itself is no music file
+    const std::string path = FolderPath(asset);
     if (!library->Find(path) && platform::FileExists(path)) library->Add(path, path);
   }
   platform::SoundEmitter& emitter = *Music.Emitter;
