@@ -14,7 +14,7 @@ namespace {
 
 using platform::ImageAlpha;
 
-struct T_Sprite_Spec {
+struct T_Sprite_Def {
   platform::HudSprite* T_Game_Interface::*Field;
   const char* Name;     // also the name of its material
   const char* Picture;  // none: nullptr
@@ -22,33 +22,33 @@ struct T_Sprite_Spec {
   bool Shown;
 };
 
-struct T_Text_Spec {
+struct T_Text_Def {
   platform::HudText* T_Game_Interface::*Field;
   const char* Name;
 };
 
 // The objects in the order they are made (later ones are drawn on top).
 struct T_Interface_Object {
-  const T_Sprite_Spec* Sprite;
-  const T_Text_Spec* Text;
+  const T_Sprite_Def* Sprite;
+  const T_Text_Def* Text;
 };
 
-constexpr T_Sprite_Spec kSplashPicture{&T_Game_Interface::SplashPicture, "SplashPicture", "textures\\1вид.jpg",
+constexpr T_Sprite_Def kSplashPicture{&T_Game_Interface::SplashPicture, "SplashPicture", "textures\\1вид.jpg",
                                        ImageAlpha::Default, false};
-constexpr T_Sprite_Spec kSplashBorder{&T_Game_Interface::SplashBorder, "SplashBorder", "textures\\рамка.JPG",
+constexpr T_Sprite_Def kSplashBorder{&T_Game_Interface::SplashBorder, "SplashBorder", "textures\\рамка.JPG",
                                       ImageAlpha::SuperBlackTransparent, false};
-constexpr T_Sprite_Spec kSplashOverlay{&T_Game_Interface::SplashOverlay, "SplashOverlay", nullptr,
+constexpr T_Sprite_Def kSplashOverlay{&T_Game_Interface::SplashOverlay, "SplashOverlay", nullptr,
                                        ImageAlpha::TopLeftPixelTransparent, false};
-constexpr T_Sprite_Spec kHealthIcon{&T_Game_Interface::HealthIcon, "HealthIcon",
+constexpr T_Sprite_Def kHealthIcon{&T_Game_Interface::HealthIcon, "HealthIcon",
                                     "textures\\Интерфейс\\Здоровье.bmp", ImageAlpha::SuperBlackTransparent, true};
-constexpr T_Text_Spec kHealthText{&T_Game_Interface::HealthText, "HealthText"};
-constexpr T_Sprite_Spec kAmmoIcon{&T_Game_Interface::AmmoIcon, "AmmoIcon", "textures\\Интерфейс\\Патроны.bmp",
+constexpr T_Text_Def kHealthText{&T_Game_Interface::HealthText, "HealthText"};
+constexpr T_Sprite_Def kAmmoIcon{&T_Game_Interface::AmmoIcon, "AmmoIcon", "textures\\Интерфейс\\Патроны.bmp",
                                   ImageAlpha::SuperBlackTransparent, true};
-constexpr T_Text_Spec kAmmoText{&T_Game_Interface::AmmoText, "AmmoText"};
-constexpr T_Sprite_Spec kCashIcon{&T_Game_Interface::CashIcon, "CashIcon", "textures\\Интерфейс\\Баксы.bmp",
+constexpr T_Text_Def kAmmoText{&T_Game_Interface::AmmoText, "AmmoText"};
+constexpr T_Sprite_Def kCashIcon{&T_Game_Interface::CashIcon, "CashIcon", "textures\\Интерфейс\\Баксы.bmp",
                                   ImageAlpha::SuperBlackTransparent, true};
-constexpr T_Text_Spec kCashText{&T_Game_Interface::CashText, "CashText"};
-constexpr T_Sprite_Spec kWeaponIcon{&T_Game_Interface::WeaponIcon, "WeaponIcon",
+constexpr T_Text_Def kCashText{&T_Game_Interface::CashText, "CashText"};
+constexpr T_Sprite_Def kWeaponIcon{&T_Game_Interface::WeaponIcon, "WeaponIcon",
                                     "textures\\Интерфейс\\Пистолет-1.bmp", ImageAlpha::SuperBlackTransparent, true};
 
 constexpr T_Interface_Object kObjects[] = {
@@ -62,32 +62,32 @@ constexpr T_Interface_Object kObjects[] = {
 // with the menu's or the level's.
 std::string MaterialName(const char* sprite) { return std::string("Interface.") + sprite; }
 
-void MakeSprite(T_Game_Interface& gi, const T_Sprite_Spec& spec, platform::Node& root) {
-  platform::HudSprite*& field = gi.*spec.Field;
+void MakeSprite(T_Game_Interface& gi, const T_Sprite_Def& def, platform::Node& root) {
+  platform::HudSprite*& field = gi.*def.Field;
   if (field) return;
-  field = &root.AddChild<platform::HudSprite>(spec.Name);
-  field->SetVisible(spec.Shown);
+  field = &root.AddChild<platform::HudSprite>(def.Name);
+  field->SetVisible(def.Shown);
   field->width = 0;
   field->height = 0;
   if (gi.Materials) {
-    const std::string name = MaterialName(spec.Name);
+    const std::string name = MaterialName(def.Name);
     platform::Material* m = gi.Materials->Find(name);
     if (!m) m = &gi.Materials->Add(name);
     m->textureEnabled = true;
     m->textureMode = platform::TextureMode::Replace;
     m->blending = platform::Blending::Transparency;
-    m->imageAlpha = spec.Alpha;
+    m->imageAlpha = def.Alpha;
     m->diffuse.a = 1.0f;
     field->material = name;
   }
   // The sprite stays, picture or not: a failed load is reported once.
-  if (spec.Picture) LoadSpritePicture(gi, *field, spec.Picture);
+  if (def.Picture) LoadSpritePicture(gi, *field, def.Picture);
 }
 
-void MakeText(T_Game_Interface& gi, const T_Text_Spec& spec, platform::Node& root) {
-  platform::HudText*& field = gi.*spec.Field;
+void MakeText(T_Game_Interface& gi, const T_Text_Def& def, platform::Node& root) {
+  platform::HudText*& field = gi.*def.Field;
   if (field) return;
-  field = &root.AddChild<platform::HudText>(spec.Name);
+  field = &root.AddChild<platform::HudText>(def.Name);
   field->SetScale(glm::vec3(1.0f));
   field->modulateColor = {0.0f, 0.0f, 0.0f, 1.0f};
   field->font = &gi.TextFont;
