@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -58,10 +59,27 @@ std::string GameRun::State(const std::string& key) const {
   return "<no " + key + ">";
 }
 
+// Game folders made by this test program, removed when it ends (set
+// E2E_KEEP to look at them afterwards).
+std::vector<fs::path>& MadeFolders() {
+  static std::vector<fs::path> made;
+  static const bool registered = [] {
+    std::atexit([] {
+      if (std::getenv("E2E_KEEP")) return;
+      std::error_code ec;
+      for (const auto& f : MadeFolders()) fs::remove_all(f, ec);
+    });
+    return true;
+  }();
+  (void)registered;
+  return made;
+}
+
 fs::path FreshGameFolder(const std::string& testName) {
   const fs::path data = DemoData();
   const fs::path folder = fs::temp_directory_path() / ("e2e_" + testName + "_" + std::to_string(::getpid()));
   fs::remove_all(folder);
+  MadeFolders().push_back(folder);
   fs::copy(data, folder, fs::copy_options::recursive);
   fs::remove(folder / ".made");
   return folder;
