@@ -6,21 +6,8 @@
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/texts.h"
 
-namespace {
-
-char32_t FirstChar(std::string_view utf8) {
-  if (utf8.empty()) return 0;
-  const auto b0 = static_cast<unsigned char>(utf8[0]);
-  if (b0 < 0x80) return b0;
-  const int extra = (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : 3;
-  char32_t c = b0 & (0x3F >> extra);
-  for (int i = 1; i <= extra && i < static_cast<int>(utf8.size()); ++i)
-    c = (c << 6) | (static_cast<unsigned char>(utf8[static_cast<size_t>(i)]) & 0x3F);
-  return c;
-}
-
-}  // namespace
 
 T_InputScript ParseInputScript(const std::vector<std::string>& lines, std::string_view name) {
   using platform::InputEvent;
@@ -58,7 +45,7 @@ T_InputScript ParseInputScript(const std::vector<std::string>& lines, std::strin
     } else if (what == "char" || what == "charup") {
       if (!(in >> arg)) fail("missing character");
       // The layout is applied when the event is played, so keep the character.
-      const platform::Key key = platform::KeyForChar(FirstChar(arg));
+      const platform::Key key = platform::KeyForChar(platform::FirstCodepoint(arg));
       if (key == platform::Key::None) {
         platform::Log("INPUT", std::string(name) + " line " + std::to_string(n + 1) + ": '" + arg +
                                    "' has no key in the active layout");

@@ -50,23 +50,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// Decodes one UTF-8 character at i and advances i; bad bytes decode as U+FFFD.
-char32_t NextUtf8(std::string_view s, size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i++]);
-  if (b0 < 0x80) return b0;
-  int extra = 0;
-  char32_t c = 0;
-  if ((b0 & 0xE0) == 0xC0) { extra = 1; c = b0 & 0x1F; }
-  else if ((b0 & 0xF0) == 0xE0) { extra = 2; c = b0 & 0x0F; }
-  else if ((b0 & 0xF8) == 0xF0) { extra = 3; c = b0 & 0x07; }
-  else return 0xFFFD;
-  for (int k = 0; k < extra; ++k) {
-    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-    c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  }
-  return c;
-}
-
 char32_t LowerUnicode(char32_t c) {
   if (c >= 'A' && c <= 'Z') return c + 32;
   if (c >= 0x0410 && c <= 0x042F) return c + 32;  // А..Я
@@ -76,12 +59,43 @@ char32_t LowerUnicode(char32_t c) {
 
 }  // namespace
 
+char32_t NextCodepoint(std::string_view s, size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i++]);
+  if (b0 < 0x80) return b0;
+  int extra = 0;
+  char32_t c = 0;
+  if ((b0 & 0xE0) == 0xC0) { extra = 1; c = b0 & 0x1F; }
+  else if ((b0 & 0xF0) == 0xE0) { extra = 2; c = b0 & 0x0F; }
+  else if ((b0 & 0xF8) == 0xF0) { extra = 3; c = b0 & 0x07; }
+  else return 0xFFFD;
+  const size_t start = i;
+  for (int k = 0; k < extra; ++k) {
+    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      i = start;
+      return 0xFFFD;
+    }
+    c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  }
+  return c;
+}
+
+std::u32string DecodeUtf8(std::string_view utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) out.push_back(NextCodepoint(utf8, i));
+  return out;
+}
+
+char32_t FirstCodepoint(std::string_view utf8) {
+  size_t i = 0;
+  return utf8.empty() ? 0 : NextCodepoint(utf8, i);
+}
+
 std::string Utf8ToCp1251(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   size_t i = 0;
   while (i < utf8.size()) {
-    const int b = UnicodeToByte(NextUtf8(utf8, i));
+    const int b = UnicodeToByte(NextCodepoint(utf8, i));
     out += b < 0 ? '?' : static_cast<char>(b);
   }
   return out;
@@ -105,7 +119,7 @@ std::string FoldCase(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   size_t i = 0;
-  while (i < utf8.size()) AppendUtf8(out, LowerUnicode(NextUtf8(utf8, i)));
+  while (i < utf8.size()) AppendUtf8(out, LowerUnicode(NextCodepoint(utf8, i)));
   return out;
 }
 

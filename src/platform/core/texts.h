@@ -11,6 +11,13 @@ std::string Utf8ToCp1251(std::string_view utf8);
 // Every byte of code page 1251 has a Unicode character (0x98 becomes U+FFFD).
 std::string Cp1251ToUtf8(std::string_view cp1251);
 
+// Decodes the UTF-8 character at i and moves i past it; a broken or cut
+// sequence gives U+FFFD and moves past its first byte only.
+char32_t NextCodepoint(std::string_view utf8, size_t& i);
+std::u32string DecodeUtf8(std::string_view utf8);
+// The first character of a text (0 for an empty text).
+char32_t FirstCodepoint(std::string_view utf8);
+
 // Removes characters with codes below 33 (blanks, tabs, CR, LF...) from both ends.
 std::string TrimLow(std::string_view text);
 

@@ -26,34 +26,6 @@ constexpr Range kRanges[] = {{0x20, 0x7E}, {0xA0, 0xFF}, {0x400, 0x4FF}, {0x2010
 
 }  // namespace
 
-std::u32string DecodeUtf8(std::string_view s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size()) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    char32_t ch = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) ok = false;
-      ch = (ch << 6) | (c & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(ch);
-    i += extra + 1;
-  }
-  return out;
-}
-
 std::unique_ptr<FontAtlas> FontAtlas::Load(std::string_view ttfPath, float pixelHeight) {
   std::string name(ttfPath);
   std::string bytes;

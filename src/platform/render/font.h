@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/texts.h"  // DecodeUtf8
+
 namespace platform {
 
 // The font the game's texts use when none is named.
@@ -56,7 +58,5 @@ class FontAtlas {
   std::unique_ptr<Glyphs> glyphs_;
 };
 
-// Decodes UTF-8 into code points (bad bytes become U+FFFD).
-std::u32string DecodeUtf8(std::string_view utf8);
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "platform/core/texts.h"
+
 namespace platform {
 namespace {
 
@@ -100,15 +102,6 @@ Key RuKey(char32_t ch) {
   }
 }
 
-char32_t FirstChar(std::string_view s) {
-  if (s.empty()) return 0;
-  auto b = static_cast<unsigned char>(s[0]);
-  int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-  char32_t ch = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-  if (static_cast<int>(s.size()) <= extra) return 0;
-  for (int i = 1; i <= extra; ++i) ch = (ch << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-  return ch;
-}
 
 void Clamp(CursorPoint& p) {
   const InputState& st = State();
@@ -162,7 +155,7 @@ bool KeyHeld(Key key) {
 }
 
 bool KeyHeldChar(char32_t ch) { return KeyHeld(KeyForChar(ch)); }
-bool KeyHeldChar(std::string_view utf8) { return KeyHeldChar(FirstChar(utf8)); }
+bool KeyHeldChar(std::string_view utf8) { return KeyHeldChar(FirstCodepoint(utf8)); }
 
 void SetKeyboardLayout(std::string_view name) {
   if (name == "us") State().russian = false;
