@@ -158,7 +158,7 @@ int RunGame(std::vector<std::string> args) {
     renderer->DrawScene(form->Scene, *camera);
     renderer->FinishScene();
   };
-  RedrawNow = [] {};
+  // The start-up redraws the loading screen between its steps.
   static std::function<void()> redraw_hook;
   redraw_hook = [&] {
     if (!window) return;

@@ -60,20 +60,10 @@ void CloseMainWindow(T_Exit_Kind kind) {
 
 void MenuBackgroundOpaque() {
   if (!Form1) return;
-  if (platform::Material* m = Form1->GLMatLib2.Find("Menu_2d")) {
-    if (m->imageAlpha != platform::ImageAlpha::Default) {
-      m->imageAlpha = platform::ImageAlpha::Default;
-      if (m->picture) {
-        // The page picture is decoded already: decode it again without the black key.
-        const std::string file = m->textureFile;
-        try {
-          m->picture = std::make_unique<platform::Image>(platform::LoadImage(file, m->imageAlpha));
-        } catch (const std::exception& e) {
-          platform::Log("MENU", e.what());
-        }
-        m->rendererHandle = 0;
-      }
-    }
+  // The next draw decodes the page picture again, now without the black key.
+  if (platform::Material* m = Form1->GLMatLib2.Find("Menu_2d"); m && m->imageAlpha != platform::ImageAlpha::Default) {
+    m->imageAlpha = platform::ImageAlpha::Default;
+    platform::MaterialLibrary::Forget(*m);
   }
 }
 

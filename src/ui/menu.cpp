@@ -85,7 +85,6 @@ void SetMenuPicture(T_Game_Menu& menu, const std::string& file) {
   m->textureEnabled = true;
   m->picture = std::make_unique<platform::Image>(std::move(picture));
   m->pictureTried = true;
-  m->rendererHandle = 0;
 }
 
 void AddMenuItem(T_Game_Menu& menu, int x1, int y1, int x2, int y2, const std::string& command) {
