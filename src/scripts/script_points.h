@@ -1,19 +1,77 @@
-// Script points of a level and the level script file.
+// Script points of a level: the point table, the level script file, the model
+// cache of markers and the per-frame trigger pass. What a point does when it
+// fires is in commands/script_actions.h; the bot pass (SpawnScriptBots) lives
+// with the bots.
 #pragma once
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec4.hpp>
 
+namespace platform {
+class Actor;
+class ActorProxy;
+class Sphere;
+class Sprite;
+}  // namespace platform
+
 struct T_Script_point {
-  std::string Action;
-  glm::vec4 Position{0.0f};
+  platform::ActorProxy* Proxy = nullptr;  // the visible marker
+  platform::Sphere* Sphere = nullptr;     // the trigger sphere, never left visible
+  platform::Sprite* Sprite = nullptr;     // never left visible
   bool Active = false;
+  float Radius = 0;
+  float Size = 0;
+  float Countdown = 0;  // recharge time left, seconds; fires only at <= 0
+  float Recharge = 0;
+  glm::vec4 Position{0.0f};
+  std::string Model;
+  std::string Action;
+  // Seconds since the point was last processed: each point is processed about
+  // every SCRIPT_PERIOD and its countdown runs down by this real time.
+  float SinceProcessed = 0;
 };
 
-extern std::array<T_Script_point, 1000> ScriptPoints;
-extern int PointCount;
+// The model cache: one shared mesh per marker file.
+struct T_Script_point_Storage {
+  int Count = 0;
+  std::vector<platform::Actor*> Actors;
+  std::vector<std::string> Files;
+};
 
-void LoadScriptFile(std::string_view file);
+constexpr int SCRIPT_SLOTS = 1000;  // slots 1 to 999 hold points; slot 0 is never used
+constexpr int SCRIPT_MAX_POINTS = SCRIPT_SLOTS - 1;
+constexpr float SCRIPT_PERIOD = 0.2f;  // seconds between two processings of one point
+
+extern std::array<T_Script_point, SCRIPT_SLOTS> ScriptPoints;
+extern int PointCount;
+extern T_Script_point_Storage ModelStore;
+
+// Replaces the points by those of the file (code page 1251, one point a line,
+// nine fields closed by "|"). A file that cannot be opened changes nothing;
+// a bad line stops the load there with the message box. Returns false when
+// the load stopped on an error.
+bool LoadScriptFile(std::string_view file);
+// Appends one point; returns its slot, or 0 when the table is full (logged).
+int AddScriptPoint(const glm::vec4& position, const std::string& action, const std::string& model, float recharge,
+                   float radius, float size);
+// The cached mesh of a marker file, loaded on first request (never null once
+// the engine has its DynamicRoot; an unreadable file gives an empty mesh).
+platform::Actor* ModelFor(const std::string& file);
+// The per-frame pass: spin every marker, process each point every SCRIPT_PERIOD.
 void UpdateScriptPoints(float frameTime);
+// One point's trigger step; elapsed is the time since it was last processed.
+void ProcessScriptPoint(T_Script_point& point, int number, float elapsed);
+// Hides and switches off every slot (the table is emptied; scene objects stay
+// for reuse).
+void ClearScriptPoints();
+
+// The verb (field 1) and argument (field 2) of an action text «verb>argument>».
+std::string ActionVerb(std::string_view action);
+std::string ActionArgument(std::string_view action);
+
+// Spawns the bots of the «БОТ» points (kind = the argument, an index into the
+// catalogue). Called once the level has started; implemented with the bots.
+void SpawnScriptBots();
