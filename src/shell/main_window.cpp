@@ -226,12 +226,14 @@ void TimerActiveShadowTimer(T_MainWindow& f) {
   f.TimerActiveShadow.SetEnabled(false, now);
   RefreshWorld(Engine);
   f.GLSkyBox1->SetVisible(true);
-  if (!platform::AskOkCancel("Включить тени?", "Borvik")) return;
-  // The depth-map shadows themselves come with the shadow work; the rest of
-  // the level's start goes on here.
-  f.Timer2.SetEnabled(true, now);
-  platform::SleepMs(100);
-  platform::SleepMs(100);
+  if (platform::AskOkCancel("Включить тени?", "Borvik")) {
+    // The depth-map shadows themselves come with the shadow work.
+    f.Timer2.SetEnabled(true, now);
+    platform::SleepMs(100);
+    platform::SleepMs(100);
+  }
+  // Whatever the answer (and even when the shadows fail), the level's bots come.
+  SpawnScriptBots();
 }
 
 void FormResize(T_MainWindow& f, int width, int height) {
