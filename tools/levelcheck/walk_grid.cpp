@@ -244,14 +244,14 @@ bool WalkGrid::Straight(glm::vec3 a, glm::vec3 b) const {
   const glm::vec3 flat(b.x - a.x, 0, b.z - a.z);
   const float length = glm::length(flat);
   if (length < 1e-3f) return true;
-  // Every point of the leg stands on an open place at a height that changes
-  // by steps, and the body's sides pass no wall.
+  // Every point of the leg stands on a place at a height that changes by
+  // steps, and the body's sides pass no wall.
   const int samples = static_cast<int>(length / (cell_ * 0.25f)) + 1;
   float last = a.y;
   for (int s = 1; s <= samples; ++s) {
     const glm::vec3 at = a + (b - a) * (static_cast<float>(s) / static_cast<float>(samples));
     const int k = PlaceAt(at + glm::vec3(0, kStepHeight, 0));
-    if (k < 0 || !Open(k)) return false;
+    if (k < 0) return false;
     const float h = places_[static_cast<size_t>(k)].height;
     if (std::abs(h - last) > kStepHeight) return false;
     last = h;

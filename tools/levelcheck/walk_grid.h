@@ -22,7 +22,7 @@ std::optional<float> FloorBelow(const LevelMesh& mesh, glm::vec3 from, float max
 bool InsideSolid(const LevelMesh& mesh, glm::vec3 p);
 
 // The hero's body as the grid sees it.
-constexpr float kStepHeight = 45.0f;  // highest step between neighbouring places
+constexpr float kStepHeight = 35.0f;  // highest step between neighbouring places (35 % of the body)
 constexpr float kHeadroom = 150.0f;   // free height above a place
 constexpr float kMinUpFacing = 0.6f;  // normal's y share of a floor (slopes up to about 53 degrees)
 
