@@ -14,6 +14,7 @@
 #include <glm/geometric.hpp>
 
 #include "e2e_support.h"
+#include "platform/core/process.h"
 #include "level_read.h"
 #include "level_route.h"
 
@@ -154,6 +155,60 @@ TEST(LevelPlay, LevelOneIsPlayedThroughEveryKeyToItsExitAndHandsOverToLevelTwo) 
       e2e::RunHeadless(level.folder, {"--frames", std::to_string(player.script.Frame() + 100)}, player.script.Lines());
   EXPECT_EQ(run.exitCode, 3) << run.output;
   EXPECT_EQ(e2e::ReadConsole(level.folder), (std::vector<std::string>{"1", "LEVEL2"}));
+}
+
+// Cash taken with E pays for a grenade in the shop.
+TEST(LevelPlay, CashTakenWithTheUseKeyBuysAGrenadeInTheShop) {
+  Level level = Prepare("level_shop", 1);
+  Player player(level);
+  player.Look();
+  const e2e::LevelPoint* cash = e2e::FindPoint(level.points, "БАКСЫ");
+  const e2e::LevelPoint* shop = e2e::FindPoint(level.points, "МАГАЗИН");
+  ASSERT_TRUE(cash && shop);
+  auto near = [&](const e2e::LevelPoint& p) { return glm::length(player.body - p.at) < p.radius * 0.6f; };
+
+  ASSERT_TRUE(player.WalkTo(*cash, [&] { return near(*cash); })) << player.last.output;
+  EXPECT_EQ(player.State("cash"), 10) << "nothing is taken without the use key";
+  player.script.Hold("e", 20);
+  player.Look();
+  const int paid = player.State("cash");
+  EXPECT_GE(paid, 30) << player.last.output;
+  EXPECT_LE(paid, 49) << player.last.output;
+
+  ASSERT_TRUE(player.WalkTo(*shop, [&] { return near(*shop); })) << player.last.output;
+  player.script.Hold("e", 15);
+  player.Look();
+  ASSERT_EQ(player.last.State("page"), "Menu_BY.Menu_Save") << player.last.output;
+  EXPECT_EQ(player.State("paused"), 1);
+  const int grenades = std::atoi(player.last.State("arms").substr(player.last.State("arms").find('/', 3) + 1).c_str());
+
+  // The menu cursor to the top left corner, then to "buy a grenade" and "back into the game".
+  std::vector<std::string> input = player.script.Lines();
+  long frame = player.script.Frame();
+  for (int k = 0; k < 8; ++k) input.push_back(std::to_string(frame++) + " move -400 -400");
+  frame = e2e::MoveMenuCursor(input, frame, 0, 0, e2e::DesignToScreenX(670), e2e::DesignToScreenY(330));
+  input.push_back(std::to_string(frame + 2) + " click");
+  frame = e2e::MoveMenuCursor(input, frame + 30, e2e::DesignToScreenX(670), e2e::DesignToScreenY(330),
+                              e2e::DesignToScreenX(840), e2e::DesignToScreenY(690));
+  input.push_back(std::to_string(frame + 2) + " click");
+  const auto run = e2e::RunHeadless(level.folder, {"--frames", std::to_string(frame + 40)}, input);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(std::atoi(run.State("cash").c_str()), paid - 30) << run.output;
+  const std::string arms = run.State("arms");
+  EXPECT_EQ(std::atoi(arms.substr(arms.find('/', 3) + 1).c_str()), grenades + 1) << run.output;
+  EXPECT_EQ(run.State("paused"), "0") << "back in the game";
+  EXPECT_EQ(run.State("menu"), "0");
+}
+
+TEST(LevelCheckTool, TheDemoLevelsCanBeFinished) {
+  const auto folder = e2e::FreshGameFolder("level_check");
+  const char* dir = std::getenv("GAME_BINARY_DIR");
+  const e2e::fs::path tool = e2e::fs::path(dir ? dir : GAME_BINARY_DIR) / "tools" / "level-check";
+  const auto r = platform::RunProcess({tool.string(), folder.string()}, folder);
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_NE(r.output.find("LEVEL" + std::to_string(n) + ": can be finished"), std::string::npos) << r.output;
 }
 
 }  // namespace
