@@ -84,8 +84,9 @@ bool SetupShadows(T_MainWindow& f) {
     s.GLSLShader1.LoadFromFiles(SHADOW_VERTEX_FILE, SHADOW_FRAGMENT_FILE);
   } catch (const std::exception& e) {
     s.GLSLShader1.enabled = false;
-    platform::Log("SHADOWS", std::string("shadows stay off: ") + e.what());
-    platform::ShowMessage("Тени выключены: " + std::string(e.what()), "Ошибки!!!");
+    const std::string files = std::string(SHADOW_VERTEX_FILE) + ", " + SHADOW_FRAGMENT_FILE;
+    platform::Log("SHADOWS", "shadows stay off, the shadow program (" + files + ") failed: " + e.what());
+    platform::ShowMessage("Тени выключены: программа теней (" + files + ") не загружена.\n" + e.what(), "Ошибки!!!");
     return false;
   }
 
