@@ -4,6 +4,7 @@
 #include "shots/blasts.h"
 
 #include <cmath>
+#include <string>
 
 #include <glm/geometric.hpp>
 
@@ -25,7 +26,7 @@ constexpr T_Burst_Kind kBurstKinds[] = {
     {.Kind = SHOT_PELLET, .SlowSpeed = 500, .Radius = 400, .Divisor = 320, .SmokeFrom = 0.6, .SmokeScale = 3},
 };
 
-constexpr const char* kBurstSound = "GL_ExplodeSmoke.wav";
+const std::string kBurstSound = "GL_ExplodeSmoke.wav";  // made once: a burst allocates nothing
 constexpr float kBurstSoundNear = 1000, kBurstSoundFar = 9000;
 
 // The blast clock: debris while it reads at least this, smoke down to kSmokeUntil.
