@@ -152,6 +152,7 @@ int RunGame(std::vector<std::string> args) {
   std::unique_ptr<platform::SceneSound> sound;
   if (form->SoundActive) sound = std::make_unique<platform::SceneSound>(*audio);
   CreateMainWindow(*form);
+  form->Renderer = renderer.get();
   BindCommandHost(*form);
   FormResize(*form, form->Width, form->Height);
 
@@ -231,6 +232,7 @@ int RunGame(std::vector<std::string> args) {
   FormClose(*form);
   RedrawNow = nullptr;
   Form1 = nullptr;
+  form->Renderer = nullptr;
   renderer.reset();
   sound.reset();
   form.reset();
