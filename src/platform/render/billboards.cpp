@@ -31,9 +31,8 @@ void Renderer::Impl::DrawSprite(Sprite& s) {
   UseMaterial(Resolve(s.material, nullptr), !s.noZWrite);
   if (!activeProgram) glUniform1i(Uniform(meshProgram, "uLit"), 0);  // sprites carry their own light
   SetModel(model);
-  gpu::DrawRange(plane, 0, static_cast<std::uint32_t>(plane.indexCount));
+  Draw(plane, 0, static_cast<std::uint32_t>(plane.indexCount));
   EndMaterial();
-  triangles += plane.indexCount / 3;
 }
 
 void Renderer::Impl::DrawParticles(ParticleManager& m) {
@@ -67,12 +66,14 @@ void Renderer::Impl::DrawParticles(ParticleManager& m) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * 4), v.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 13));
   glBindVertexArray(0);
-  triangles += static_cast<long long>(particles.size()) * 2;
+  ++stats.drawCalls;
+  stats.triangles += static_cast<long long>(particles.size()) * 2;
   glUseProgram(meshProgram);
 }
 
 void Renderer::Impl::DrawDeferred() {
   if (deferred.empty()) return;
+  EnterPass(RenderPass::Effects);
   // Sprites farthest first so that nearer see-through ones blend over them;
   // particles after all sprites.
   auto key = [&](Node* n) {

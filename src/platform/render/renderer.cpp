@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <ctime>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
@@ -92,7 +93,61 @@ void Renderer::SetMaterials(MaterialLibrary* library) { impl_->materials = libra
 
 int Renderer::Width() const { return impl_->width; }
 int Renderer::Height() const { return impl_->height; }
-long long Renderer::TrianglesDrawn() const { return impl_->triangles; }
+long long Renderer::TrianglesDrawn() const { return impl_->stats.triangles; }
+const FrameStats& Renderer::Stats() const { return impl_->stats; }
+void Renderer::SetPassTiming(bool on) { impl_->passTiming = on; }
+void Renderer::Finish() { glFinish(); }
+
+const char* RenderPassName(RenderPass pass) {
+  static const char* const names[kRenderPassCount] = {"sky",         "level",  "characters", "effects",
+                                                      "HUD",         "motion blur", "shadow pass", "other"};
+  int i = static_cast<int>(pass);
+  return i >= 0 && i < kRenderPassCount ? names[i] : "?";
+}
+
+namespace {
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double WallSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+void Renderer::Impl::RestartPassClock() {
+  pass = RenderPass::Other;
+  if (!passTiming) return;
+  glFinish();
+  passWallStart = WallSeconds();
+  passCpuStart = CpuSeconds();
+}
+
+void Renderer::Impl::EnterPass(RenderPass p) {
+  if (p == pass || depthPass) return;
+  if (passTiming) {
+    glFinish();
+    const double wall = WallSeconds(), cpu = CpuSeconds();
+    const int i = static_cast<int>(pass);
+    stats.passWall[i] += wall - passWallStart;
+    stats.passCpu[i] += cpu - passCpuStart;
+    passWallStart = wall;
+    passCpuStart = cpu;
+  }
+  pass = p;
+}
+
+void Renderer::Impl::Draw(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count) {
+  gpu::DrawRange(mesh, first, count);
+  ++stats.drawCalls;
+  stats.triangles += count / 3;
+}
 const glm::mat4& Renderer::ViewMatrix() const { return impl_->viewMatrix; }
 const glm::mat4& Renderer::ProjectionMatrix() const { return impl_->projection; }
 
@@ -123,7 +178,8 @@ void Renderer::BeginFrame(int width, int height, const ViewSettings& view) {
   r.width = std::max(1, width);
   r.height = std::max(1, height);
   r.view = view;
-  r.triangles = 0;
+  r.stats = FrameStats{};
+  r.RestartPassClock();
   glViewport(0, 0, r.width, r.height);
   glDepthMask(GL_TRUE);
   glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
@@ -287,9 +343,8 @@ void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, co
     if (!overrideMaterial.empty()) UseMaterial(Resolve(overrideMaterial, nullptr), depthWrite);
     else UseMaterial(Resolve(part.material, fromFile), depthWrite);
     SetModel(model);
-    gpu::DrawRange(mesh, part.first, part.count);
+    Draw(mesh, part.first, part.count);
     EndMaterial();
-    triangles += part.count / 3;
   }
 }
 
@@ -298,9 +353,8 @@ void Renderer::Impl::DrawShape(const gpu::Mesh& mesh, const glm::mat4& model, co
   glUniform1i(Uniform(meshProgram, "uSkinned"), 0);
   UseMaterial(Resolve(material, nullptr), depthWrite);
   SetModel(model);
-  gpu::DrawRange(mesh, 0, static_cast<std::uint32_t>(mesh.indexCount));
+  Draw(mesh, 0, static_cast<std::uint32_t>(mesh.indexCount));
   EndMaterial();
-  triangles += mesh.indexCount / 3;
 }
 
 void Renderer::Impl::Walk(Renderer& self, Node& node, const glm::mat4* skyShift) {
@@ -309,11 +363,14 @@ void Renderer::Impl::Walk(Renderer& self, Node& node, const glm::mat4* skyShift)
   if (skyShift) model = *skyShift * model;
   bool depthWrite = skyShift == nullptr;
   if (auto* s = dynamic_cast<Sphere*>(&node)) {
+    EnterPass(skyShift ? RenderPass::Sky : RenderPass::Effects);
     DrawShape(sphere, glm::scale(model, glm::vec3(s->radius)), s->material, depthWrite);
   } else if (auto* pl = dynamic_cast<Plane*>(&node)) {
+    EnterPass(skyShift ? RenderPass::Sky : RenderPass::Effects);
     DrawShape(plane, glm::scale(model, glm::vec3(pl->width, pl->height, 1.0f)), pl->material, depthWrite);
   } else if (auto* d = dynamic_cast<DirectRender*>(&node)) {
     if (d->render && !depthPass) {
+      EnterPass(RenderPass::Other);
       d->render();
       BeginMeshPass();  // the hook may have changed any state
       glEnable(GL_DEPTH_TEST);
@@ -331,13 +388,19 @@ void Renderer::Impl::Walk(Renderer& self, Node& node, const glm::mat4* skyShift)
   } else if (auto* sp = dynamic_cast<Sprite*>(&node)) {
     // Sprites cast no shadows; see-through ones wait for the solid pass to end.
     if (!depthPass && sp->noZWrite) deferred.push_back(&node);
-    else if (!depthPass) DrawSprite(*sp);
+    else if (!depthPass) {
+      EnterPass(RenderPass::Effects);
+      DrawSprite(*sp);
+    }
   } else if (dynamic_cast<ParticleManager*>(&node)) {
     if (!depthPass) deferred.push_back(&node);
   } else if (dynamic_cast<HudSprite*>(&node) || dynamic_cast<HudText*>(&node)) {
     if (!depthPass) hud.push_back(&node);
   } else if (auto* w = dynamic_cast<WaterPlane*>(&node)) {
-    if (!depthPass) DrawWater(*w, model);
+    if (!depthPass) {
+      EnterPass(RenderPass::Effects);
+      DrawWater(*w, model);
+    }
   } else if (DrawExtraKind(self, node, model)) {
   }
   for (std::size_t i = 0; i < node.ChildCount(); ++i) Walk(self, node.Child(i), skyShift);
@@ -415,7 +478,8 @@ void Renderer::Impl::BeginFlat(int mode, const glm::vec4& color) {
 void Renderer::Impl::DrawFlat(const std::vector<float>& vertices) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * 4), vertices.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / 4));
-  triangles += vertices.size() / 12;
+  ++stats.drawCalls;
+  stats.triangles += static_cast<long long>(vertices.size() / 12);
 }
 
 void Renderer::DrawSprite2D(const Sprite2D& s) {
@@ -477,9 +541,14 @@ void Renderer::FinishScene() {
   Impl& r = *impl_;
   if (!r.framesStarted) ResetFrameCounter();
   r.frames.CountFrame();
-  if (r.view.motionBlur > 0.0f) BlurOverPreviousFrame();
+  if (r.view.motionBlur > 0.0f) {
+    r.EnterPass(RenderPass::MotionBlur);
+    BlurOverPreviousFrame();
+  }
+  r.EnterPass(RenderPass::Hud);
   r.DrawHud(*this);
   r.hud.clear();
+  r.EnterPass(RenderPass::Other);
 }
 
 void Renderer::BlurOverPreviousFrame() {

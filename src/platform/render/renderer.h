@@ -24,6 +24,21 @@ namespace platform {
 class FontAtlas;
 class ShaderProgram;
 
+// The parts of a frame, as the frame-rate benchmark reports them.
+enum class RenderPass { Sky, Level, Characters, Effects, Hud, MotionBlur, Shadow, Other };
+inline constexpr int kRenderPassCount = 8;
+const char* RenderPassName(RenderPass pass);
+
+// What the frame drew since BeginFrame. Pass times are filled only while pass
+// timing is on: seconds of wall clock and of the process's CPU time.
+struct FrameStats {
+  long long triangles = 0;
+  int drawCalls = 0;
+  int depthPasses = 0;
+  double passWall[kRenderPassCount] = {};
+  double passCpu[kRenderPassCount] = {};
+};
+
 struct ViewSettings {
   glm::vec4 background{0.0f, 0.0f, 0.0f, 1.0f};
   bool fog = true;
@@ -106,6 +121,13 @@ class Renderer {
   int Height() const;
   // Triangles drawn since BeginFrame.
   long long TrianglesDrawn() const;
+  // Draw calls, triangles and (with pass timing) the time of each pass since BeginFrame.
+  const FrameStats& Stats() const;
+  // Pass timing waits for the rasterizer at every change of pass, so that
+  // each pass's time is its own; frames get slower. For benchmarks.
+  void SetPassTiming(bool on);
+  // Waits until everything drawn so far is on the frame.
+  void Finish();
 
   struct Impl;
 

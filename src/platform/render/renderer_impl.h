@@ -56,7 +56,10 @@ struct Renderer::Impl {
   const Light* light = nullptr;
   float alphaTest = 0.0f;
   std::string overrideMaterial;  // a proxy's material over all parts
-  long long triangles = 0;
+  FrameStats stats;
+  bool passTiming = false;
+  RenderPass pass = RenderPass::Other;
+  double passWallStart = 0, passCpuStart = 0;
   unsigned blurTexture = 0;
   int blurWidth = 0, blurHeight = 0;
   bool wireframe = false;
@@ -76,6 +79,11 @@ struct Renderer::Impl {
     const MaterialLibrary* library = nullptr;
   };
   int Uniform(unsigned program, const char* name);
+  // Later draws count towards pass p (nothing changes inside a depth pass).
+  void EnterPass(RenderPass p);
+  void RestartPassClock();
+  // Every draw of a mesh range goes through here (counts calls and triangles).
+  void Draw(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count);
   Resolved Resolve(const std::string& name, const MeshMaterial* fromFile);
   unsigned Texture(const Resolved& res);
   void ApplyBlending(Blending blending, bool depthWrite);

@@ -59,8 +59,7 @@ void Renderer::Impl::DrawWater(WaterPlane& w, const glm::mat4& model) {
   glUniform1i(Uniform(meshProgram, "uSkinned"), 0);
   UseMaterial({water, &own}, false);
   SetModel(model);
-  gpu::DrawRange(slot.mesh, 0, static_cast<std::uint32_t>(slot.mesh.indexCount));
-  triangles += slot.mesh.indexCount / 3;
+  Draw(slot.mesh, 0, static_cast<std::uint32_t>(slot.mesh.indexCount));
   glDepthMask(GL_TRUE);
 }
 
