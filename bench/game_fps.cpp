@@ -37,6 +37,7 @@
 #include "engine/engine.h"
 #include "make_all.h"
 #include "platform/core/process.h"
+#include "platform/core/texts.h"
 #include "platform/render/calibration.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/objects.h"
@@ -149,7 +150,7 @@ int RunCase(const Case& c, const fs::path& data, long frames, bool split) {
     std::printf("SKIP case=%s reason=cannot copy the game folder: %s\n", c.name, ec.message().c_str());
     return 1;
   }
-  std::ofstream(folder / "Console") << "1\r\n" << c.startCommand << "\r\n";
+  std::ofstream(folder / "Console") << "1\r\n" << platform::Utf8ToCp1251(c.startCommand) << "\r\n";
   const fs::path script = folder / "bench_input.txt";
   std::ofstream(script) << (std::string(c.name) == "walking" ? WalkingScript(c.firstFrame, 2 * frames) : "");
   fs::current_path(folder);

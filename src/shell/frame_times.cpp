@@ -29,11 +29,11 @@ double FrameTimeWithin(const T_Frame_Times& t, double share) {
 }
 
 std::string FrameTimeSummary(const T_Frame_Times& t) {
-  if (t.Frames == 0 || t.WallSeconds <= 0) return "FPS: no frame of play was drawn";
+  if (t.Frames == 0 || t.WallSeconds <= 0) return "no frame of play was drawn";
   char line[200];
   const double within = std::min(FrameTimeWithin(t, 0.95), std::ceil(t.Worst * 1000.0));
   std::snprintf(line, sizeof line,
-                "FPS: %.1f average over %.1f s; frame time %.1f ms average, 95%% within %.0f ms, worst %.1f ms (%ld frames)",
+                "%.1f average over %.1f s; frame time %.1f ms average, 95%% within %.0f ms, worst %.1f ms (%ld frames)",
                 static_cast<double>(t.Frames) / t.WallSeconds, t.WallSeconds, 1000.0 * t.WorkSeconds / static_cast<double>(t.Frames),
                 within, 1000.0 * t.Worst, t.Frames);
   return line;

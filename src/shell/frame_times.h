@@ -17,6 +17,6 @@ struct T_Frame_Times {
 void AddFrameTime(T_Frame_Times& times, double work, double wall);
 // The share (0..1) of frames that took at most the returned milliseconds.
 double FrameTimeWithin(const T_Frame_Times& times, double share);
-// "FPS: 59.8 average over 52.1 s; frame time 12.3 ms average, 95% within 16 ms,
+// "59.8 average over 52.1 s; frame time 12.3 ms average, 95% within 16 ms,
 // worst 48.2 ms (3120 frames)", or a note that no frame was played.
 std::string FrameTimeSummary(const T_Frame_Times& times);

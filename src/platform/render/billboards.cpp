@@ -26,12 +26,18 @@ void Renderer::Impl::DrawSprite(Sprite& s) {
   model[3] = glm::vec4(s.AbsolutePosition(), 1.0f);
   model = glm::rotate(model, glm::radians(s.rotation), glm::vec3(0, 0, 1));
   model = glm::scale(model, glm::vec3(s.width * scale.x, s.height * scale.y, 1.0f));
-  glUseProgram(meshProgram);
-  glUniform1i(Uniform(meshProgram, "uSkinned"), 0);
-  UseMaterial(Resolve(s.material, nullptr), !s.noZWrite);
-  if (!activeProgram) glUniform1i(Uniform(meshProgram, "uLit"), 0);  // sprites carry their own light
+  state.skinned = false;
+  const Resolved res = Resolve(s.material, nullptr);
+  const auto count = static_cast<std::uint32_t>(plane.indexCount);
+  // Sprites carry their own light.
+  if (Defer(res)) {
+    AddLate(plane, 0, count, res, model, !s.noZWrite, false);
+    return;
+  }
+  UseMaterial(res, !s.noZWrite);
+  if (!activeProgram) state.lit = false;
   SetModel(model);
-  Draw(plane, 0, static_cast<std::uint32_t>(plane.indexCount));
+  Draw(plane, 0, count);
   EndMaterial();
 }
 
@@ -68,7 +74,7 @@ void Renderer::Impl::DrawParticles(ParticleManager& m) {
   glBindVertexArray(0);
   ++stats.drawCalls;
   stats.triangles += static_cast<long long>(particles.size()) * 2;
-  glUseProgram(meshProgram);
+  boundProgram = 0;
 }
 
 void Renderer::Impl::DrawDeferred() {
@@ -82,10 +88,12 @@ void Renderer::Impl::DrawDeferred() {
     return std::pair(particles ? 1 : 0, -d);
   };
   std::stable_sort(deferred.begin(), deferred.end(), [&](Node* a, Node* b) { return key(a) < key(b); });
+  drawingLate = true;  // everything else is drawn: nothing waits any more
   for (Node* n : deferred) {
     if (auto* s = dynamic_cast<Sprite*>(n)) DrawSprite(*s);
     else if (auto* m = dynamic_cast<ParticleManager*>(n)) DrawParticles(*m);
   }
+  drawingLate = false;
   deferred.clear();
 }
 

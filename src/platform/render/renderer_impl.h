@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/font.h"
 #include "platform/render/gpu.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/cadencer.h"
@@ -24,7 +25,7 @@ class WaterPlane;
 struct Font;
 
 struct Renderer::Impl {
-  unsigned meshProgram = 0, flatProgram = 0, particleProgram = 0;
+  unsigned particleProgram = 0;
   unsigned flatVao = 0, flatVbo = 0;
   unsigned particleVao = 0, particleVbo = 0;
   gpu::Mesh sphere, plane;
@@ -44,6 +45,53 @@ struct Renderer::Impl {
   std::unordered_map<const FontAtlas*, unsigned> fontTextures;
   std::map<std::pair<std::string, int>, std::unique_ptr<FontAtlas>> fonts;  // by file and pixel height
   std::map<std::pair<unsigned, std::string>, int> uniforms;
+
+  // Mesh programs by variant (see shaders.h), made on first use.
+  struct MeshVariant {
+    unsigned program = 0;
+    int passSerial = -1;  // the pass whose view, light and fog it was given
+    int model = -1, view = -1, projection = -1, flip = -1, uvScale = -1, bones = -1, diffuse = -1, texture = -1,
+        lightPosition = -1, lightDiffuse = -1, ambient = -1, alphaTest = -1, fogStart = -1, fogEnd = -1,
+        fogColor = -1;
+  };
+  std::unordered_map<int, MeshVariant> meshVariants;
+  std::unordered_map<int, unsigned> flatVariants;
+  int passSerial = 0;
+  unsigned boundProgram = 0;  // 0 after anything else used a program of its own
+  // What the next mesh draw needs besides its model matrix (set by UseMaterial and the callers).
+  struct MeshState {
+    int textureMode = 0;  // 0 none, 1 modulate, 2 replace
+    bool lit = true;
+    bool fog = true;
+    bool sky = false;
+    bool skinned = false;
+    float alphaTest = 0;
+    glm::vec4 diffuse{1.0f};
+    glm::vec2 uvScale{1.0f};
+  } state;
+  const glm::mat4* boneData = nullptr;  // while a skinned mesh draws
+  std::size_t boneCount = 0;
+  // See-through draws met by the walk wait until the opaque world and the sky are drawn.
+  struct LateDraw {
+    const gpu::Mesh* mesh = nullptr;
+    std::uint32_t first = 0, count = 0;
+    Material* material = nullptr;
+    const MaterialLibrary* library = nullptr;
+    glm::mat4 model{1.0f};
+    bool depthWrite = true, lit = true, flip = false;
+    int firstBone = -1, boneCount = 0;  // in lateBones
+    RenderPass pass = RenderPass::Effects;
+  };
+  std::vector<LateDraw> late;
+  std::vector<glm::mat4> lateBones;
+  bool drawingLate = false;  // drawing the late list or the sky: draw, do not defer
+  std::vector<Node*> skies;
+  // Scratch for screen-space quads and text, kept to spare allocations.
+  std::vector<float> flatScratch;
+  std::vector<GlyphQuad> glyphScratch;
+  unsigned magnifySampler = 0;  // bilinear without mipmaps, for pictures drawn at least at their size
+  unsigned blurProgram = 0;
+  bool blurFresh = true;  // the blur history does not hold the previous frame
   std::unordered_map<const Material*, ShaderProgram*> programs;
 
   MaterialLibrary* materials = nullptr;
@@ -86,6 +134,21 @@ struct Renderer::Impl {
   void Draw(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count);
   Resolved Resolve(const std::string& name, const MeshMaterial* fromFile);
   unsigned Texture(const Resolved& res);
+  // The texture's picture when it was uploaded (null: none).
+  const Image* TexturePicture(const Material* m) const;
+  bool Blended(const Material* m) const;
+  // Binds the mesh program for the current state and gives it the model
+  // matrix and the state's values.
+  void ApplyMeshState(const glm::mat4& model);
+  MeshVariant& Variant(int key);
+  unsigned FlatVariant(int mode, bool alphaTest);
+  void UseProgram(unsigned program);
+  void DrawSky(Renderer& self);
+  void DrawLate();
+  // True when a draw with this material waits in the late list instead.
+  bool Defer(const Resolved& res) const;
+  void AddLate(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count, const Resolved& res,
+               const glm::mat4& model, bool depthWrite, bool lit);
   void ApplyBlending(Blending blending, bool depthWrite);
   void UseMaterial(const Resolved& res, bool depthWrite);
   void EndMaterial();
@@ -110,7 +173,8 @@ struct Renderer::Impl {
   // hud.cpp
   void DrawHud(Renderer& self);
   void BeginFlat(int mode, const glm::vec4& color);
-  void DrawFlat(const std::vector<float>& vertices);
+  void DrawFlat(const float* vertices, std::size_t floats);
+  bool blendOn = false;  // set by ApplyBlending
 };
 
 }  // namespace platform
