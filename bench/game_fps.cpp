@@ -8,6 +8,7 @@
 // table gives medians. Ratios to the calibration pass are what to compare.
 //
 //   bench_game_fps [--data FOLDER] [--frames N] [--repeat R] [--split] [--case NAME]...
+//   bench_game_fps --compare BEFORE.png AFTER.png   (screenshots, block by block)
 //
 // --data    a game folder made by make-gamedata (default: one is made in /tmp)
 // --frames  measured frames per case (default 120)
@@ -17,6 +18,7 @@
 // --case    run only these cases (menu, standing, walking, shadows, bots)
 //
 // For steady figures: a Release build, LP_NUM_THREADS=1, nothing else running.
+#include <execinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +42,7 @@
 #include "platform/core/texts.h"
 #include "platform/render/calibration.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/image.h"
 #include "platform/scene/objects.h"
 #include "shell/app.h"
 #include "shell/main_window.h"
@@ -48,11 +51,23 @@ namespace {
 
 bool counting = false;
 long long allocations = 0;
+int traceLeft = 0;  // GAME_FPS_TRACE_ALLOCS=N: the call stacks of N counted allocations go to stderr
 
 }  // namespace
 
 void* operator new(std::size_t size) {
-  if (counting) ++allocations;
+  if (counting) {
+    ++allocations;
+    if (traceLeft > 0) {
+      --traceLeft;
+      counting = false;
+      void* frames[24];
+      const int n = backtrace(frames, 24);
+      std::fprintf(stderr, "ALLOC %zu bytes\n", size);
+      backtrace_symbols_fd(frames, n, 2);
+      counting = true;
+    }
+  }
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -192,13 +207,13 @@ int RunCase(const Case& c, const fs::path& data, long frames, bool split) {
       s.depthPasses += st.depthPasses;
       for (int p = 0; p < platform::kRenderPassCount; ++p) s.passCpu[p] += st.passCpu[p], s.passWall[p] += st.passWall[p];
     }
-    if (frame == c.firstFrame - 1 && std::string(c.name) == "bots") {
-      const int placed = PlaceBots();
-      if (placed == 0) skip = "no bots were spawned (the bot code is absent in this build)";
-      else std::printf("NOTE case=bots placed %d bots\n", placed);
-    }
-    if (frame == c.firstFrame + 1 && c.shadows && r.Stats().depthPasses == 0)
+    // The question came near frame 125: by 150 the shadows draw and the bots stand.
+    if (frame == 150 && std::string(c.name) == "bots" && Engine.Bots.empty())
+      skip = "no bots were spawned (the bot code is absent in this build)";
+    if (frame == 150 && c.shadows && r.Stats().depthPasses == 0)
       skip = "no shadow pass was drawn (the shadow code is absent in this build)";
+    if (frame == c.firstFrame - 1 && std::string(c.name) == "bots")
+      std::printf("NOTE case=bots placed %d bots in view\n", PlaceBots());
     if (!skip.empty() && Form1) Form1->Closing = T_Exit_Kind::Exit;
     if (frame == lastFrame) calibrate(r);
     r.SetPassTiming(split && frame >= c.firstFrame + frames && frame < lastFrame);
@@ -274,6 +289,53 @@ std::vector<double> SplitList(const std::string& s) {
   return out;
 }
 
+// Two screenshots of the same size compared in blocks of 32 x 32 pixels: the
+// mean colour of each block, and the share of pixels that differ visibly.
+int Compare(const std::string& before, const std::string& after) {
+  platform::Image a, b;
+  try {
+    a = platform::LoadImage(before);
+    b = platform::LoadImage(after);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "game_fps: %s\n", e.what());
+    return 1;
+  }
+  if (a.width != b.width || a.height != b.height) {
+    std::printf("compare: sizes differ (%dx%d, %dx%d)\n", a.width, a.height, b.width, b.height);
+    return 1;
+  }
+  constexpr int kBlock = 32;
+  int blocks = 0, moved = 0, worstX = 0, worstY = 0;
+  double worst = 0;
+  long long pixels = 0, changed = 0;
+  for (int by = 0; by < a.height; by += kBlock)
+    for (int bx = 0; bx < a.width; bx += kBlock) {
+      double sum[2][3] = {};
+      int n = 0;
+      for (int y = by; y < std::min(by + kBlock, a.height); ++y)
+        for (int x = bx; x < std::min(bx + kBlock, a.width); ++x, ++n) {
+          const size_t i = (static_cast<size_t>(y) * a.width + x) * 4;
+          int most = 0;
+          for (int c = 0; c < 3; ++c) {
+            sum[0][c] += a.rgba[i + c];
+            sum[1][c] += b.rgba[i + c];
+            most = std::max(most, std::abs(a.rgba[i + c] - b.rgba[i + c]));
+          }
+          ++pixels;
+          changed += most > 8;
+        }
+      double d = 0;
+      for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(sum[0][c] - sum[1][c]) / n);
+      ++blocks;
+      moved += d > 2.0;
+      if (d > worst) worst = d, worstX = bx, worstY = by;
+    }
+  std::printf("compare: %d of %d blocks (32x32) differ by more than 2 levels in mean colour; the worst by %.1f at "
+              "(%d, %d); %.2f %% of pixels differ by more than 8 levels\n",
+              moved, blocks, worst, worstX, worstY, 100.0 * static_cast<double>(changed) / static_cast<double>(pixels));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -293,6 +355,7 @@ int main(int argc, char** argv) {
     else if (a == "--split") split = true;
     else if (a == "--case" && more) only.push_back(args[++i]);
     else if (a == "--run-case" && more) childCase = args[++i];
+    else if (a == "--compare" && i + 2 < args.size()) return Compare(args[i + 1], args[i + 2]);
     else {
       std::fprintf(stderr, "usage: bench_game_fps [--data FOLDER] [--frames N] [--repeat R] [--split] [--case NAME]...\n");
       return 2;
@@ -301,6 +364,7 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
 
+  if (const char* trace = std::getenv("GAME_FPS_TRACE_ALLOCS")) traceLeft = std::atoi(trace);
   if (!childCase.empty()) {
     for (const Case& c : kCases)
       if (childCase == c.name) return RunCase(c, fs::absolute(data), frames, split);

@@ -161,7 +161,11 @@ int RunGame(std::vector<std::string> args) {
                                     .fogColor = {0.0f, 0.5f, 0.75f, 1.0f}, .motionBlur = 0.19f};
   auto draw = [&] {
     if (!renderer) return;
-    renderer->BeginFrame(form->Width, form->Height, view);
+    // Behind a menu or while paused the world stands still, and blurring a
+    // still picture over itself changes nothing: the blur's pass is spared.
+    platform::ViewSettings frame_view = view;
+    if (Engine.Paused || Engine.Menu.Active) frame_view.motionBlur = 0.0f;
+    renderer->BeginFrame(form->Width, form->Height, frame_view);
     platform::Camera* camera = form->CameraIsLight ? form->GLCamera2 : form->GLCamera1;
     renderer->DrawScene(form->Scene, *camera);
     renderer->FinishScene();

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <tuple>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -81,15 +82,20 @@ void Renderer::Impl::DrawDeferred() {
   if (deferred.empty()) return;
   EnterPass(RenderPass::Effects);
   // Sprites farthest first so that nearer see-through ones blend over them;
-  // particles after all sprites.
-  auto key = [&](Node* n) {
-    bool particles = dynamic_cast<ParticleManager*>(n) != nullptr;
-    float d = glm::length(n->AbsolutePosition() - cameraPosition);
-    return std::pair(particles ? 1 : 0, -d);
-  };
-  std::stable_sort(deferred.begin(), deferred.end(), [&](Node* a, Node* b) { return key(a) < key(b); });
+  // particles after all sprites; ties keep the tree's order. The keys go to
+  // a kept list and are sorted there (a stable sort would allocate).
+  deferredOrder.clear();
+  for (std::size_t i = 0; i < deferred.size(); ++i) {
+    Node* n = deferred[i];
+    const bool particles = dynamic_cast<ParticleManager*>(n) != nullptr;
+    deferredOrder.push_back({particles ? 1 : 0, -glm::length(n->AbsolutePosition() - cameraPosition), i});
+  }
+  std::sort(deferredOrder.begin(), deferredOrder.end(), [](const DeferredKey& a, const DeferredKey& b) {
+    return std::tie(a.group, a.distance, a.index) < std::tie(b.group, b.distance, b.index);
+  });
   drawingLate = true;  // everything else is drawn: nothing waits any more
-  for (Node* n : deferred) {
+  for (const DeferredKey& k : deferredOrder) {
+    Node* n = deferred[k.index];
     if (auto* s = dynamic_cast<Sprite*>(n)) DrawSprite(*s);
     else if (auto* m = dynamic_cast<ParticleManager*>(n)) DrawParticles(*m);
   }

@@ -237,6 +237,7 @@ void Renderer::Impl::EnterPass(RenderPass p) {
 }
 
 void Renderer::Impl::Draw(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count) {
+  if (skipDraw && !activeProgram) return;
   gpu::DrawRange(mesh, first, count);
   ++stats.drawCalls;
   stats.triangles += count / 3;
@@ -304,6 +305,13 @@ unsigned Renderer::Impl::Texture(const Resolved& res) {
     gpu::FreeTexture(slot.texture);
     slot.texture = gpu::UploadTexture(*picture);
     slot.picture = picture;
+    std::uint8_t lo = 255, hi = 0;
+    for (std::size_t i = 3; i < picture->rgba.size(); i += 4) {
+      lo = std::min(lo, picture->rgba[i]);
+      hi = std::max(hi, picture->rgba[i]);
+    }
+    slot.minAlpha = picture->rgba.empty() ? 1.0f : lo / 255.0f;
+    slot.maxAlpha = picture->rgba.empty() ? 1.0f : hi / 255.0f;
   }
   return slot.texture;
 }
@@ -345,6 +353,24 @@ void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
     }
   }
   ApplyBlending(blending, depthWrite);
+  // Filtering and mipmaps only mix texels, so a fragment's alpha stays within
+  // the picture's range times the colour's. When that range lies wholly on
+  // one side of the alpha test, the test decides nothing: passing everything
+  // it is left out (and hidden fragments can be rejected early); dropping
+  // everything, nothing is drawn.
+  skipDraw = false;
+  float testAlpha = alphaTest;
+  if (alphaTest > 0.0f) {
+    float lo = diffuse.a, hi = diffuse.a;
+    if (mode != 0) {
+      const TextureSlot& slot = textures[res.material];
+      lo = (mode == 2 ? 1.0f : diffuse.a) * slot.minAlpha;
+      hi = (mode == 2 ? 1.0f : diffuse.a) * slot.maxAlpha;
+    }
+    constexpr float kMargin = 0.5f / 255.0f;
+    if (alphaTest < 1.0f && lo >= alphaTest + kMargin) testAlpha = 0.0f;
+    else if (hi < alphaTest - kMargin) skipDraw = true;
+  }
   // A material with its own program draws with it, given the standard inputs.
   auto own_program = res.material && !depthPass ? programs.find(res.material) : programs.end();
   if (own_program != programs.end() && own_program->second->Apply()) {
@@ -368,7 +394,7 @@ void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
   state.uvScale = uvScale;
   state.textureMode = mode;
   state.lit = mode != 2;
-  state.alphaTest = alphaTest;
+  state.alphaTest = testAlpha;
 }
 
 void Renderer::Impl::EndMaterial() {

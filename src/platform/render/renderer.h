@@ -132,6 +132,7 @@ class Renderer {
   struct Impl;
 
  private:
+  FontAtlas* FindFont(const Font* font);
   void BlurOverPreviousFrame();
   std::unique_ptr<Impl> impl_;
 };

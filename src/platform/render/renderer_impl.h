@@ -40,10 +40,19 @@ struct Renderer::Impl {
   struct TextureSlot {
     unsigned texture = 0;
     const Image* picture = nullptr;
+    float minAlpha = 1, maxAlpha = 1;  // over the picture's texels, 0..1
   };
   std::unordered_map<const Material*, TextureSlot> textures;
   std::unordered_map<const FontAtlas*, unsigned> fontTextures;
   std::map<std::pair<std::string, int>, std::unique_ptr<FontAtlas>> fonts;  // by file and pixel height
+  // The atlas last found for a font description, checked without allocating.
+  struct FontChoice {
+    const Font* font = nullptr;
+    std::string name;
+    int size = 0, height = 0;
+    FontAtlas* atlas = nullptr;
+  };
+  std::vector<FontChoice> fontChoices;
   std::map<std::pair<unsigned, std::string>, int> uniforms;
 
   // Mesh programs by variant (see shaders.h), made on first use.
@@ -118,6 +127,12 @@ struct Renderer::Impl {
   // Met by the walk, drawn later: see-through objects after the solid pass,
   // the screen-space layer after FinishScene's blur.
   std::vector<Node*> deferred;
+  struct DeferredKey {
+    int group = 0;        // sprites 0, particles 1
+    float distance = 0;   // negated: farthest first
+    std::size_t index = 0;
+  };
+  std::vector<DeferredKey> deferredOrder;
   std::vector<Node*> hud;
   RateCounter frames;
   bool framesStarted = false;
@@ -175,6 +190,7 @@ struct Renderer::Impl {
   void BeginFlat(int mode, const glm::vec4& color);
   void DrawFlat(const float* vertices, std::size_t floats);
   bool blendOn = false;  // set by ApplyBlending
+  bool skipDraw = false;  // set by UseMaterial: the alpha test would drop every fragment
 };
 
 }  // namespace platform
