@@ -31,7 +31,7 @@ void Renderer::Impl::DrawSprite(Sprite& s) {
   const Resolved res = Resolve(s.material, nullptr);
   const auto count = static_cast<std::uint32_t>(plane.indexCount);
   // Sprites carry their own light.
-  if (Defer(res)) {
+  if (Collecting()) {
     AddLate(plane, 0, count, res, model, !s.noZWrite, false);
     return;
   }

@@ -441,26 +441,26 @@ void Renderer::Impl::BeginMeshPass() {
 
 void Renderer::Impl::SetFog(bool on) { state.fog = on; }
 
-bool Renderer::Impl::Defer(const Resolved& res) const {
-  return !depthPass && !drawingLate && Blended(res.material) && !programs.count(res.material);
-}
-
 void Renderer::Impl::AddLate(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count, const Resolved& res,
-                             const glm::mat4& model, bool depthWrite, bool lit) {
+                             const glm::mat4& model, bool depthWrite, bool lit, const glm::vec3* at) {
+  const bool seeThrough = Blended(res.material) && !programs.count(res.material);
+  std::vector<LateDraw>& list = seeThrough ? late : opaqueDraws;
   LateDraw d{.mesh = &mesh, .first = first, .count = count, .material = res.material, .library = res.library,
-             .model = model, .depthWrite = depthWrite, .lit = lit, .flip = flipNormals, .pass = pass};
+             .model = model, .depthWrite = depthWrite, .lit = lit, .flip = flipNormals, .pass = pass,
+             .distance = glm::length(glm::vec3(model * glm::vec4(at ? *at : mesh.centre, 1.0f)) - cameraPosition),
+             .order = list.size()};
   if (state.skinned && boneData && boneCount > 0) {
     d.firstBone = static_cast<int>(lateBones.size());
     d.boneCount = static_cast<int>(boneCount);
     lateBones.insert(lateBones.end(), boneData, boneData + boneCount);
   }
-  late.push_back(d);
+  list.push_back(d);
 }
 
-void Renderer::Impl::DrawLate() {
-  if (late.empty()) return;
+void Renderer::Impl::DrawCollected(std::vector<LateDraw>& draws) {
+  if (draws.empty()) return;
   drawingLate = true;
-  for (const LateDraw& d : late) {
+  for (const LateDraw& d : draws) {
     EnterPass(d.pass);
     flipNormals = d.flip;
     state.skinned = d.boneCount > 0;
@@ -477,16 +477,26 @@ void Renderer::Impl::DrawLate() {
   boneData = nullptr;
   boneCount = 0;
   drawingLate = false;
-  late.clear();
-  lateBones.clear();
+  draws.clear();
   glDepthMask(GL_TRUE);
 }
 
 void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, const MeshData* data, bool depthWrite) {
+  if (Collecting() && !mesh.chunks.empty()) {
+    // A big mesh goes piece by piece, each with its own distance from the eye.
+    partMaterials.clear();
+    for (const MeshPart& part : mesh.parts) {
+      const MeshMaterial* fromFile = data ? data->FindMaterial(part.material) : nullptr;
+      partMaterials.push_back(overrideMaterial.empty() ? Resolve(part.material, fromFile) : Resolve(overrideMaterial, nullptr));
+    }
+    for (const gpu::MeshChunk& c : mesh.chunks)
+      AddLate(mesh, c.first, c.count, partMaterials[c.part], model, depthWrite, true, &c.centre);
+    return;
+  }
   for (const MeshPart& part : mesh.parts) {
     const MeshMaterial* fromFile = data ? data->FindMaterial(part.material) : nullptr;
     const Resolved res = overrideMaterial.empty() ? Resolve(part.material, fromFile) : Resolve(overrideMaterial, nullptr);
-    if (Defer(res)) {
+    if (Collecting()) {
       AddLate(mesh, part.first, part.count, res, model, depthWrite, true);
       continue;
     }
@@ -502,7 +512,7 @@ void Renderer::Impl::DrawShape(const gpu::Mesh& mesh, const glm::mat4& model, co
   state.skinned = false;
   const Resolved res = Resolve(material, nullptr);
   const auto count = static_cast<std::uint32_t>(mesh.indexCount);
-  if (Defer(res)) {
+  if (Collecting()) {
     AddLate(mesh, 0, count, res, model, depthWrite, true);
     return;
   }
@@ -600,14 +610,20 @@ void Renderer::DrawScene(Node& root, const Camera& camera) {
   glDisable(GL_CULL_FACE);  // the game's viewer draws both faces
   r.deferred.clear();
   r.hud.clear();
+  r.opaqueDraws.clear();
   r.late.clear();
   r.lateBones.clear();
   r.skies.clear();
   r.BeginMeshPass();
   if (r.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   r.Walk(*this, root, nullptr);
+  std::sort(r.opaqueDraws.begin(), r.opaqueDraws.end(), [](const Impl::LateDraw& a, const Impl::LateDraw& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+  });
+  r.DrawCollected(r.opaqueDraws);
   r.DrawSky(*this);
-  r.DrawLate();
+  r.DrawCollected(r.late);
+  r.lateBones.clear();
   r.DrawDeferred();
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glDepthMask(GL_TRUE);

@@ -80,7 +80,9 @@ struct Renderer::Impl {
   } state;
   const glm::mat4* boneData = nullptr;  // while a skinned mesh draws
   std::size_t boneCount = 0;
-  // See-through draws met by the walk wait until the opaque world and the sky are drawn.
+  // The main pass's walk collects its draws: the opaque ones are drawn
+  // nearest object first (hidden fragments are then rejected before they are
+  // shaded), then the sky, then the see-through ones in the walk's order.
   struct LateDraw {
     const gpu::Mesh* mesh = nullptr;
     std::uint32_t first = 0, count = 0;
@@ -90,10 +92,12 @@ struct Renderer::Impl {
     bool depthWrite = true, lit = true, flip = false;
     int firstBone = -1, boneCount = 0;  // in lateBones
     RenderPass pass = RenderPass::Effects;
+    float distance = 0;     // from the eye to the object's origin
+    std::size_t order = 0;  // in the walk
   };
-  std::vector<LateDraw> late;
+  std::vector<LateDraw> opaqueDraws, late;
   std::vector<glm::mat4> lateBones;
-  bool drawingLate = false;  // drawing the late list or the sky: draw, do not defer
+  bool drawingLate = false;  // drawing what was collected, or the sky: draw, do not collect
   std::vector<Node*> skies;
   // Scratch for screen-space quads and text, kept to spare allocations.
   std::vector<float> flatScratch;
@@ -159,11 +163,13 @@ struct Renderer::Impl {
   unsigned FlatVariant(int mode, bool alphaTest);
   void UseProgram(unsigned program);
   void DrawSky(Renderer& self);
-  void DrawLate();
-  // True when a draw with this material waits in the late list instead.
-  bool Defer(const Resolved& res) const;
+  void DrawCollected(std::vector<LateDraw>& draws);
+  // True while the main pass's walk collects draws instead of drawing.
+  bool Collecting() const { return !depthPass && !drawingLate; }
+  // at: where the drawn triangles lie in model space (default: the mesh's centre).
   void AddLate(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count, const Resolved& res,
-               const glm::mat4& model, bool depthWrite, bool lit);
+               const glm::mat4& model, bool depthWrite, bool lit, const glm::vec3* at = nullptr);
+  std::vector<Resolved> partMaterials;  // scratch of DrawParts
   void ApplyBlending(Blending blending, bool depthWrite);
   void UseMaterial(const Resolved& res, bool depthWrite);
   void EndMaterial();

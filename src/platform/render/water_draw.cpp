@@ -58,7 +58,7 @@ void Renderer::Impl::DrawWater(WaterPlane& w, const glm::mat4& model) {
   state.skinned = false;
   const Resolved res{water, &own};
   const auto count = static_cast<std::uint32_t>(slot.mesh.indexCount);
-  if (Defer(res)) {
+  if (Collecting()) {
     AddLate(slot.mesh, 0, count, res, model, false, true);
     return;
   }

@@ -331,5 +331,74 @@ TEST_F(FramePictureTest, InnerSkySphereAndWorldCoverTheOuterSphere) {
   EXPECT_GT(top[2], 200) << "no sky at the top";
 }
 
+// A big mesh (a level) is drawn in pieces ordered by distance; the picture
+// must be that of the same triangles drawn as small meshes, which go whole:
+// no triangle lost, none with another part's material.
+TEST_F(FramePictureTest, BigMeshDrawnInPiecesLooksAsDrawnWhole) {
+  // A wavy floor of 40 x 40 cells in three materials interleaved by rows,
+  // and a wall across it: 3 400 triangles.
+  auto floor = [](int rowFrom, int rowTo, bool withWall) {
+    MeshData m;
+    std::vector<std::vector<std::uint32_t>> byPart(3);
+    auto vertex = [&](float x, float y, float z, float u, float v) {
+      m.vertices.push_back({{x, y, z}, {0, 1, 0}, {u, v}});
+      return static_cast<std::uint32_t>(m.vertices.size() - 1);
+    };
+    for (int row = rowFrom; row < rowTo; ++row)
+      for (int col = 0; col < 40; ++col) {
+        const float x0 = -150.0f + 7.5f * col, z0 = -450.0f + 7.5f * row, e = 7.5f;
+        auto h = [](float x, float z) { return 4.0f * std::sin(x * 0.05f) * std::cos(z * 0.07f); };
+        const std::uint32_t a = vertex(x0, h(x0, z0), z0, 0, 0), b = vertex(x0 + e, h(x0 + e, z0), z0, 1, 0),
+                            c = vertex(x0 + e, h(x0 + e, z0 + e), z0 + e, 1, 1),
+                            d = vertex(x0, h(x0, z0 + e), z0 + e, 0, 1);
+        byPart[static_cast<size_t>(row % 3)].insert(byPart[static_cast<size_t>(row % 3)].end(), {a, b, c, a, c, d});
+      }
+    if (withWall)
+      for (int i = 0; i < 100; ++i) {
+        const float x0 = -150.0f + 3.0f * i;
+        const std::uint32_t a = vertex(x0, 0, -300, 0, 0), b = vertex(x0 + 3, 0, -300, 1, 0),
+                            c = vertex(x0 + 3, 60, -300, 1, 1), d = vertex(x0, 60, -300, 0, 1);
+        byPart[1].insert(byPart[1].end(), {a, b, c, a, c, d});
+      }
+    const char* names[] = {"ground", "crate", "paint"};
+    for (size_t p = 0; p < 3; ++p) {
+      m.parts.push_back({names[p], static_cast<std::uint32_t>(m.indices.size()), static_cast<std::uint32_t>(byPart[p].size())});
+      m.indices.insert(m.indices.end(), byPart[p].begin(), byPart[p].end());
+    }
+    return m;
+  };
+  std::vector<std::vector<std::uint8_t>> pictures;
+  for (bool whole : {false, true}) {
+    FrameScene t(dir);
+    t.scene.Find("world")->SetVisible(false);
+    t.camera->SetPosition(0, 300, -60);
+    t.camera->SetDirection(0, -1, -0.6f);
+    t.camera->SetUp({0, 1, 0});
+    auto& level = t.scene.AddChild<FreeForm>("big");
+    level.materials = &t.materials;
+    if (!whole) {
+      level.SetMesh(floor(0, 40, true));
+      ASSERT_GT(level.Mesh().indices.size() / 3, 3000u);
+    } else {
+      // The same triangles in meshes too small to be cut up.
+      level.SetMesh(floor(0, 10, true));
+      for (int from = 10; from < 40; from += 10) {
+        auto& piece = t.scene.AddChild<FreeForm>("piece" + std::to_string(from));
+        piece.materials = &t.materials;
+        piece.SetMesh(floor(from, from + 10, false));
+      }
+    }
+    pictures.push_back(Frames(t));
+    if (!whole) {
+      const char* out = std::getenv("GAME_BINARY_DIR");
+      renderer->SaveScreenshot((fs::path(out ? out : ".") / "frame_picture_pieces.png").string());
+    }
+  }
+  int differing = 0;
+  for (size_t i = 0; i < pictures[0].size(); i += 4)
+    for (int c = 0; c < 3; ++c) differing += std::abs(pictures[0][i + c] - pictures[1][i + c]) > 2;
+  EXPECT_EQ(differing, 0) << "pixels differ between the big mesh and its pieces";
+}
+
 }  // namespace
 }  // namespace platform
