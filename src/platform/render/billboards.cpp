@@ -32,7 +32,7 @@ void Renderer::Impl::DrawSprite(Sprite& s) {
   const auto count = static_cast<std::uint32_t>(plane.indexCount);
   // Sprites carry their own light.
   if (Collecting()) {
-    AddLate(plane, 0, count, res, model, !s.noZWrite, false);
+    Collect(plane, 0, count, res, model, !s.noZWrite, false);
     return;
   }
   UseMaterial(res, !s.noZWrite);
@@ -93,13 +93,13 @@ void Renderer::Impl::DrawDeferred() {
   std::sort(deferredOrder.begin(), deferredOrder.end(), [](const DeferredKey& a, const DeferredKey& b) {
     return std::tie(a.group, a.distance, a.index) < std::tie(b.group, b.distance, b.index);
   });
-  drawingLate = true;  // everything else is drawn: nothing waits any more
+  drawingCollected = true;  // everything else is drawn: nothing waits any more
   for (const DeferredKey& k : deferredOrder) {
     Node* n = deferred[k.index];
     if (auto* s = dynamic_cast<Sprite*>(n)) DrawSprite(*s);
     else if (auto* m = dynamic_cast<ParticleManager*>(n)) DrawParticles(*m);
   }
-  drawingLate = false;
+  drawingCollected = false;
   deferred.clear();
 }
 

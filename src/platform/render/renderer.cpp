@@ -441,30 +441,30 @@ void Renderer::Impl::BeginMeshPass() {
 
 void Renderer::Impl::SetFog(bool on) { state.fog = on; }
 
-void Renderer::Impl::AddLate(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count, const Resolved& res,
+void Renderer::Impl::Collect(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count, const Resolved& res,
                              const glm::mat4& model, bool depthWrite, bool lit, const glm::vec3* at) {
   const bool seeThrough = Blended(res.material) && !programs.count(res.material);
-  std::vector<LateDraw>& list = seeThrough ? late : opaqueDraws;
-  LateDraw d{.mesh = &mesh, .first = first, .count = count, .material = res.material, .library = res.library,
+  std::vector<CollectedDraw>& list = seeThrough ? seeThroughDraws : opaqueDraws;
+  CollectedDraw d{.mesh = &mesh, .first = first, .count = count, .material = res.material, .library = res.library,
              .model = model, .depthWrite = depthWrite, .lit = lit, .flip = flipNormals, .pass = pass,
              .distance = glm::length(glm::vec3(model * glm::vec4(at ? *at : mesh.centre, 1.0f)) - cameraPosition),
              .order = list.size()};
   if (state.skinned && boneData && boneCount > 0) {
-    d.firstBone = static_cast<int>(lateBones.size());
+    d.firstBone = static_cast<int>(collectedBones.size());
     d.boneCount = static_cast<int>(boneCount);
-    lateBones.insert(lateBones.end(), boneData, boneData + boneCount);
+    collectedBones.insert(collectedBones.end(), boneData, boneData + boneCount);
   }
   list.push_back(d);
 }
 
-void Renderer::Impl::DrawCollected(std::vector<LateDraw>& draws) {
+void Renderer::Impl::DrawCollected(std::vector<CollectedDraw>& draws) {
   if (draws.empty()) return;
-  drawingLate = true;
-  for (const LateDraw& d : draws) {
+  drawingCollected = true;
+  for (const CollectedDraw& d : draws) {
     EnterPass(d.pass);
     flipNormals = d.flip;
     state.skinned = d.boneCount > 0;
-    boneData = d.boneCount > 0 ? &lateBones[static_cast<std::size_t>(d.firstBone)] : nullptr;
+    boneData = d.boneCount > 0 ? &collectedBones[static_cast<std::size_t>(d.firstBone)] : nullptr;
     boneCount = static_cast<std::size_t>(d.boneCount);
     UseMaterial({d.material, d.library}, d.depthWrite);
     if (!d.lit) state.lit = false;
@@ -476,7 +476,7 @@ void Renderer::Impl::DrawCollected(std::vector<LateDraw>& draws) {
   state.skinned = false;
   boneData = nullptr;
   boneCount = 0;
-  drawingLate = false;
+  drawingCollected = false;
   draws.clear();
   glDepthMask(GL_TRUE);
 }
@@ -490,14 +490,14 @@ void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, co
       partMaterials.push_back(overrideMaterial.empty() ? Resolve(part.material, fromFile) : Resolve(overrideMaterial, nullptr));
     }
     for (const gpu::MeshChunk& c : mesh.chunks)
-      AddLate(mesh, c.first, c.count, partMaterials[c.part], model, depthWrite, true, &c.centre);
+      Collect(mesh, c.first, c.count, partMaterials[c.part], model, depthWrite, true, &c.centre);
     return;
   }
   for (const MeshPart& part : mesh.parts) {
     const MeshMaterial* fromFile = data ? data->FindMaterial(part.material) : nullptr;
     const Resolved res = overrideMaterial.empty() ? Resolve(part.material, fromFile) : Resolve(overrideMaterial, nullptr);
     if (Collecting()) {
-      AddLate(mesh, part.first, part.count, res, model, depthWrite, true);
+      Collect(mesh, part.first, part.count, res, model, depthWrite, true);
       continue;
     }
     UseMaterial(res, depthWrite);
@@ -513,7 +513,7 @@ void Renderer::Impl::DrawShape(const gpu::Mesh& mesh, const glm::mat4& model, co
   const Resolved res = Resolve(material, nullptr);
   const auto count = static_cast<std::uint32_t>(mesh.indexCount);
   if (Collecting()) {
-    AddLate(mesh, 0, count, res, model, depthWrite, true);
+    Collect(mesh, 0, count, res, model, depthWrite, true);
     return;
   }
   UseMaterial(res, depthWrite);
@@ -587,13 +587,13 @@ void Renderer::Impl::DrawSky(Renderer& self) {
           glm::length(s->AbsolutePosition() - centre) < radius)
         first = i;
     }
-    drawingLate = true;
+    drawingCollected = true;
     for (std::size_t i = first; i < sky->ChildCount(); ++i) {
       state.sky = true;
       Walk(self, sky->Child(i), &shift);
       state.sky = false;
     }
-    drawingLate = false;
+    drawingCollected = false;
   }
   skies.clear();
   glDepthMask(GL_TRUE);
@@ -611,19 +611,19 @@ void Renderer::DrawScene(Node& root, const Camera& camera) {
   r.deferred.clear();
   r.hud.clear();
   r.opaqueDraws.clear();
-  r.late.clear();
-  r.lateBones.clear();
+  r.seeThroughDraws.clear();
+  r.collectedBones.clear();
   r.skies.clear();
   r.BeginMeshPass();
   if (r.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   r.Walk(*this, root, nullptr);
-  std::sort(r.opaqueDraws.begin(), r.opaqueDraws.end(), [](const Impl::LateDraw& a, const Impl::LateDraw& b) {
+  std::sort(r.opaqueDraws.begin(), r.opaqueDraws.end(), [](const Impl::CollectedDraw& a, const Impl::CollectedDraw& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
   });
   r.DrawCollected(r.opaqueDraws);
   r.DrawSky(*this);
-  r.DrawCollected(r.late);
-  r.lateBones.clear();
+  r.DrawCollected(r.seeThroughDraws);
+  r.collectedBones.clear();
   r.DrawDeferred();
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glDepthMask(GL_TRUE);

@@ -70,11 +70,13 @@ class Renderer {
 
   // Clears to the background and sets the viewport.
   void BeginFrame(int width, int height, const ViewSettings& view);
-  // The tree below root, in order, from the camera; hidden objects and their
-  // children are skipped. The light is the first shining Light in the tree.
-  // Solid objects are drawn in tree order, then world sprites without depth
-  // writes and particles (farthest first). HudSprite and HudText nodes are
-  // collected in tree order for FinishScene.
+  // The tree below root, from the camera; hidden objects and their children
+  // are skipped. The light is the first shining Light in the tree. Direct-
+  // render hooks and depth maps run as the walk meets them; then the opaque
+  // objects are drawn nearest first, the sky boxes on the far plane where
+  // nothing covers them, see-through objects in tree order, and world
+  // sprites without depth writes and particles (farthest first). HudSprite
+  // and HudText nodes are collected in tree order for FinishScene.
   void DrawScene(Node& root, const Camera& camera);
   // Motion blur over what DrawScene drew, then the HudSprite and HudText
   // nodes it met (later ones on top). Counts the frame for FramesPerSecond.

@@ -83,21 +83,21 @@ struct Renderer::Impl {
   // The main pass's walk collects its draws: the opaque ones are drawn
   // nearest object first (hidden fragments are then rejected before they are
   // shaded), then the sky, then the see-through ones in the walk's order.
-  struct LateDraw {
+  struct CollectedDraw {
     const gpu::Mesh* mesh = nullptr;
     std::uint32_t first = 0, count = 0;
     Material* material = nullptr;
     const MaterialLibrary* library = nullptr;
     glm::mat4 model{1.0f};
     bool depthWrite = true, lit = true, flip = false;
-    int firstBone = -1, boneCount = 0;  // in lateBones
+    int firstBone = -1, boneCount = 0;  // in collectedBones
     RenderPass pass = RenderPass::Effects;
-    float distance = 0;     // from the eye to the object's origin
+    float distance = 0;     // from the eye to the drawn triangles (their mesh's or piece's centre)
     std::size_t order = 0;  // in the walk
   };
-  std::vector<LateDraw> opaqueDraws, late;
-  std::vector<glm::mat4> lateBones;
-  bool drawingLate = false;  // drawing what was collected, or the sky: draw, do not collect
+  std::vector<CollectedDraw> opaqueDraws, seeThroughDraws;
+  std::vector<glm::mat4> collectedBones;
+  bool drawingCollected = false;  // drawing what was collected, or the sky: draw, do not collect
   std::vector<Node*> skies;
   // Scratch for screen-space quads and text, kept to spare allocations.
   std::vector<float> flatScratch;
@@ -163,11 +163,11 @@ struct Renderer::Impl {
   unsigned FlatVariant(int mode, bool alphaTest);
   void UseProgram(unsigned program);
   void DrawSky(Renderer& self);
-  void DrawCollected(std::vector<LateDraw>& draws);
+  void DrawCollected(std::vector<CollectedDraw>& draws);
   // True while the main pass's walk collects draws instead of drawing.
-  bool Collecting() const { return !depthPass && !drawingLate; }
+  bool Collecting() const { return !depthPass && !drawingCollected; }
   // at: where the drawn triangles lie in model space (default: the mesh's centre).
-  void AddLate(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count, const Resolved& res,
+  void Collect(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count, const Resolved& res,
                const glm::mat4& model, bool depthWrite, bool lit, const glm::vec3* at = nullptr);
   std::vector<Resolved> partMaterials;  // scratch of DrawParts
   void ApplyBlending(Blending blending, bool depthWrite);

@@ -59,7 +59,7 @@ void Renderer::Impl::DrawWater(WaterPlane& w, const glm::mat4& model) {
   const Resolved res{water, &own};
   const auto count = static_cast<std::uint32_t>(slot.mesh.indexCount);
   if (Collecting()) {
-    AddLate(slot.mesh, 0, count, res, model, false, true);
+    Collect(slot.mesh, 0, count, res, model, false, true);
     return;
   }
   UseMaterial(res, false);
