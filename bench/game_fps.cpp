@@ -47,35 +47,8 @@
 #include "shell/app.h"
 #include "shell/main_window.h"
 
-namespace {
-
-bool counting = false;
-long long allocations = 0;
-int traceLeft = 0;  // GAME_FPS_TRACE_ALLOCS=N: the call stacks of N counted allocations go to stderr
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) {
-    ++allocations;
-    if (traceLeft > 0) {
-      --traceLeft;
-      counting = false;
-      void* frames[24];
-      const int n = backtrace(frames, 24);
-      std::fprintf(stderr, "ALLOC %zu bytes\n", size);
-      backtrace_symbols_fd(frames, n, 2);
-      counting = true;
-    }
-  }
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+// GAME_FPS_TRACE_ALLOCS=N: the call stacks of N counted allocations go to stderr.
+#include "alloc_counter.h"
 
 namespace {
 
@@ -191,7 +164,7 @@ int RunCase(const Case& c, const fs::path& data, long frames, bool split) {
   double lastWall = 0, lastCpu = 0;
   const long lastFrame = c.firstFrame + (split ? 2 : 1) * frames;
   AfterFrameHook = [&](long frame, platform::Renderer& r) {
-    counting = false;
+    AllocCounter.counting = false;
     r.Finish();
     const double wall = WallSeconds(), cpu = CpuSeconds();
     if (frame == 0) calibrate(r);
@@ -203,7 +176,7 @@ int RunCase(const Case& c, const fs::path& data, long frames, bool split) {
       s.cpu += cpu - lastCpu;
       s.draws += st.drawCalls;
       s.triangles += st.triangles;
-      s.allocs += allocations;
+      s.allocs += AllocCounter.allocations;
       s.depthPasses += st.depthPasses;
       for (int p = 0; p < platform::kRenderPassCount; ++p) s.passCpu[p] += st.passCpu[p], s.passWall[p] += st.passWall[p];
     }
@@ -217,15 +190,15 @@ int RunCase(const Case& c, const fs::path& data, long frames, bool split) {
     if (!skip.empty() && Form1) Form1->Closing = T_Exit_Kind::Exit;
     if (frame == lastFrame) calibrate(r);
     r.SetPassTiming(split && frame >= c.firstFrame + frames && frame < lastFrame);
-    allocations = 0;
+    AllocCounter.allocations = 0;
     lastWall = WallSeconds();
     lastCpu = CpuSeconds();
-    counting = frame >= c.firstFrame;
+    AllocCounter.counting = frame >= c.firstFrame;
   };
   const int rc = RunGame({"--window", "1280x1024", "--fixed-dt", "0.02", "--seed", "1", "--frames",
                           std::to_string(lastFrame + 1), "--answer-dialogs", c.shadows ? "ok" : "cancel", "--input",
                           script.string()});
-  counting = false;
+  AllocCounter.counting = false;
   AfterFrameHook = nullptr;
   fs::current_path(fs::temp_directory_path());
   fs::remove_all(folder, ec);
@@ -364,7 +337,7 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
 
-  if (const char* trace = std::getenv("GAME_FPS_TRACE_ALLOCS")) traceLeft = std::atoi(trace);
+  if (const char* trace = std::getenv("GAME_FPS_TRACE_ALLOCS")) AllocCounter.traceLeft = std::atoi(trace);
   if (!childCase.empty()) {
     for (const Case& c : kCases)
       if (childCase == c.name) return RunCase(c, fs::absolute(data), frames, split);

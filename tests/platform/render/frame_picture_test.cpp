@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 
+#include "../../support/offscreen_gl.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/water.h"
@@ -251,13 +252,7 @@ class FramePictureTest : public ::testing::Test {
   std::unique_ptr<Renderer> renderer;
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    try {
-      window = Window::Open({.width = kWidth, .height = kHeight, .hidden = true});
-      renderer = std::make_unique<Renderer>();
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << "no OpenGL 3.3 context (EGL) here, render tests skipped: " << e.what();
-    }
+    if (const std::string why = OpenOffscreen(kWidth, kHeight, window, renderer); !why.empty()) GTEST_SKIP() << why;
     fs::create_directories(dir);
     MakePictures(dir);
     std::ofstream(dir / "guy.smd") << CharacterSmd();
