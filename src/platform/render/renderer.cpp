@@ -445,9 +445,10 @@ void Renderer::DrawSprite2D(const Sprite2D& s) {
     }
   }
   r.ApplyBlending(blending, false);
-  // The material's colour tints a modulated picture and is the colour of an untextured one.
+  // The material's colour tints a modulated picture and is the colour of an
+  // untextured one; a replacing picture keeps the material's alpha (fades).
   bool tint = s.material && (mode == 0 || s.material->textureMode == TextureMode::Modulate);
-  glm::vec4 color = s.color * (tint ? s.material->diffuse : glm::vec4(1.0f));
+  glm::vec4 color = s.color * (tint ? s.material->diffuse : glm::vec4(1.0f, 1.0f, 1.0f, s.material ? s.material->diffuse.a : 1.0f));
   r.BeginFlat(mode, color);
   float a = glm::radians(s.rotation), c = std::cos(a), sn = std::sin(a);
   auto corner = [&](float u, float v, std::vector<float>& out) {
