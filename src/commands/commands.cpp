@@ -62,6 +62,8 @@ void StartPreview(const std::string& command) {
 // level's folder. False then.
 bool LoadLevel(const std::string& folder, const std::string& file, bool fresh) {
   const bool unpack = fresh || !platform::FileExists(folder + file);
+  const T_Last_Load_Level before = LastLoadLevel;
+  if (fresh) LastLoadLevel = {folder, file, folder + "Levels.Script"};
   std::string error;
   {
     platform::FolderGuard guard;
@@ -82,6 +84,7 @@ bool LoadLevel(const std::string& folder, const std::string& file, bool fresh) {
     Engine.Menu.Active = false;
     return true;
   }
+  LastLoadLevel = before;  // the level on screen is still the one before
   platform::Log("ERROR", "level " + folder + file + ": " + error);
   // A held mouse button would run the same menu item again on every frame.
   platform::ReleaseAllKeys();
@@ -91,9 +94,7 @@ bool LoadLevel(const std::string& folder, const std::string& file, bool fresh) {
 }
 
 void LoadListedLevel(const std::string& path) {
-  const std::string folder = AssetFolder(path);
-  LastLoadLevel = {folder, AssetFileName(path), folder + "Levels.Script"};
-  LoadLevel(folder, AssetFileName(path), true);
+  LoadLevel(AssetFolder(path), AssetFileName(path), true);
 }
 
 void Play() {

@@ -47,16 +47,24 @@ void Overwrite(const e2e::fs::path& file, const std::string& content) { std::ofs
 // default start (whose "LEVEL1" deleted the unpacked files) and after a start
 // into the main menu (which made no world).
 TEST(MenuPath, PlayGivesLevelOneWithAHeroAfterEveryKindOfStart) {
+  // The demo folder also holds level 1's files unpacked: "Играть" uses files
+  // that are there and keeps them, and unpacks (then deletes) absent ones.
   struct Case {
     const char* name;
     const char* start;
     bool escapeFirst;
+    bool removeFiles;
+    bool filesAfter;
   };
-  for (const Case& c : {Case{"after LEVEL1", "LEVEL1", true}, Case{"after the main menu", "ГЛАВНОЕ МЕНЮ", false},
-                        Case{"after LEVEL2", "LEVEL2", true}}) {
+  for (const Case& c : {Case{"after LEVEL1", "LEVEL1", true, false, false},
+                        Case{"after the main menu", "ГЛАВНОЕ МЕНЮ", false, false, true},
+                        Case{"after the main menu, nothing unpacked", "ГЛАВНОЕ МЕНЮ", false, true, false},
+                        Case{"after LEVEL2", "LEVEL2", true, false, true}}) {
     SCOPED_TRACE(c.name);
     const auto folder = e2e::FreshGameFolder("play");
     e2e::WriteConsole(folder, {"1", c.start});
+    if (c.removeFiles)
+      for (const char* f : {"Level.3DS", "Levels.Script"}) e2e::fs::remove(folder / "Levels" / "1" / f);
     std::vector<std::string> input;
     long frame = kStarted + 20;
     if (c.escapeFirst) input.push_back(std::to_string(frame++) + " tap Escape");
@@ -77,8 +85,7 @@ TEST(MenuPath, PlayGivesLevelOneWithAHeroAfterEveryKindOfStart) {
     EXPECT_NE(run.State("hero"), "0.0,0.0,0.0");
     EXPECT_EQ(Count(run.output, "WORLD: hero"), 0u);  // no complaint about a missing hero
     EXPECT_TRUE(run.Logged("LEVEL: loaded Levels\\1\\Level.3DS")) << run.output;
-    // The level's unpacked files do not stay behind.
-    EXPECT_FALSE(e2e::fs::exists(folder / "Levels" / "1" / "Level.3DS"));
+    EXPECT_EQ(e2e::fs::exists(folder / "Levels" / "1" / "Level.3DS"), c.filesAfter);
   }
 }
 
@@ -142,7 +149,8 @@ TEST(MenuPath, ALevelThatFailsToLoadLandsInTheMainMenu) {
   run = RunHeadless(folder, {"--frames", std::to_string(frame + 60), "--answer-dialogs", "cancel"}, input);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(Count(run.output, "ERROR: level Levels\\1\\Level.3DS"), 1u) << run.output;
-  EXPECT_FALSE(run.Logged("file not found")) << run.output;
+  EXPECT_EQ(Count(run.output, "file not found"), 2u) << run.output;  // the error's log line and its box
+  EXPECT_FALSE(run.Logged("Weapon")) << run.output;
   EXPECT_FALSE(run.Logged("Ошибки!!!")) << run.output;
   EXPECT_EQ(run.State("menu"), "0") << run.output;
   EXPECT_EQ(run.State("weapon"), "2");
@@ -203,19 +211,25 @@ TEST(MenuPath, HoldingF1AndF2SwitchesTheEditorOnce) {
   }
 }
 
-// A click whose press and release both fall between two frames is still
-// seen: the pistol fires. Key names "2" and "D2" are the same key.
-TEST(MenuPath, ShortClicksCountAndDigitKeysHaveBothNames) {
+// A click or a key tap whose press and release both fall between two frames
+// is still seen; key names "2" and "D2" are the same key.
+TEST(MenuPath, ClicksAndTapsShorterThanAFrameCountAndDigitKeysHaveBothNames) {
   const auto folder = e2e::FreshGameFolder("taps");
+  e2e::WriteConsole(folder, {"1", "ГЛАВНОЕ МЕНЮ"});
+  std::vector<std::string> input;
+  long frame = e2e::MoveMenuCursor(input, kStarted, 0, 0, e2e::DesignToScreenX(kExitX), e2e::DesignToScreenY(kExitY));
+  input.push_back(std::to_string(frame + 2) + " down MouseLeft");
+  input.push_back(std::to_string(frame + 2) + " up MouseLeft");
+  auto run = RunHeadless(folder, {"--frames", std::to_string(frame + 10)}, input);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Logged("MENU: page Menu_ВЫХОД.Menu_Save")) << run.output;
+
   e2e::WriteConsole(folder, {"1", "LEVEL1"});
   for (const char* name : {"2", "D2", "d2"}) {
     SCOPED_TRACE(name);
-    const auto run = RunHeadless(folder, {"--frames", "80", "--answer-dialogs", "cancel"},
-                                 {"60 down MouseLeft", "60 up MouseLeft", std::string("70 down ") + name,
-                                  std::string("70 up ") + name});
+    run = RunHeadless(folder, {"--frames", "80", "--answer-dialogs", "cancel"},
+                      {std::string("70 down ") + name, std::string("70 up ") + name});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.State("weapon"), "2") << run.output;
-    // The pistol's magazine of the demo hero lost one round to the click.
-    EXPECT_TRUE(run.Logged("")) << run.output;
   }
 }
