@@ -178,6 +178,13 @@ void Renderer::Impl::ApplyBlending(Blending blending, bool depthWrite) {
   glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
 }
 
+// Fog mixes a fragment towards the fog colour; an additive one must fade to
+// black (adding nothing) instead, or the black around a glow shows as a
+// fog-coloured square.
+glm::vec3 Renderer::Impl::FogColorFor(Blending blending) const {
+  return blending == Blending::Additive ? glm::vec3(0.0f) : glm::vec3(view.fogColor);
+}
+
 void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
   unsigned p = meshProgram;
   glm::vec4 diffuse(1.0f);
@@ -219,7 +226,7 @@ void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
     glUniform1i(sp.Uniform("FogOn"), view.fog);
     glUniform1f(sp.Uniform("FogStart"), view.fogStart);
     glUniform1f(sp.Uniform("FogEnd"), view.fogEnd);
-    glUniform3fv(sp.Uniform("FogColor"), 1, glm::value_ptr(glm::vec3(view.fogColor)));
+    glUniform3fv(sp.Uniform("FogColor"), 1, glm::value_ptr(FogColorFor(blending)));
     glm::vec3 ambient(0.25f);
     if (light) ambient += glm::vec3(light->ambient);
     glUniform3fv(sp.Uniform("Ambient"), 1, glm::value_ptr(ambient));
@@ -227,6 +234,7 @@ void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
     return;
   }
   glUniform4fv(Uniform(p, "uDiffuse"), 1, glm::value_ptr(diffuse));
+  glUniform3fv(Uniform(p, "uFogColor"), 1, glm::value_ptr(FogColorFor(blending)));
   glUniform2fv(Uniform(p, "uUvScale"), 1, glm::value_ptr(uvScale));
   glUniform1i(Uniform(p, "uTextureMode"), mode);
   glUniform1i(Uniform(p, "uLit"), mode != 2);

@@ -79,6 +79,7 @@ struct Renderer::Impl {
   Resolved Resolve(const std::string& name, const MeshMaterial* fromFile);
   unsigned Texture(const Resolved& res);
   void ApplyBlending(Blending blending, bool depthWrite);
+  glm::vec3 FogColorFor(Blending blending) const;
   void UseMaterial(const Resolved& res, bool depthWrite);
   void EndMaterial();
   void BeginMeshPass();
