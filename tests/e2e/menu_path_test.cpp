@@ -3,7 +3,9 @@
 // archive, the editor's page, short clicks and key names.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <tuple>
 
 #include "e2e_support.h"
 #include "platform/core/files.h"
@@ -231,5 +233,24 @@ TEST(MenuPath, ClicksAndTapsShorterThanAFrameCountAndDigitKeysHaveBothNames) {
                       {std::string("70 down ") + name, std::string("70 up ") + name});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.State("weapon"), "2") << run.output;
+  }
+}
+
+// The point that selects is the cursor's tip: a click with the tip just
+// inside a hot spot's corner runs it, just outside does not.
+TEST(MenuPath, AClickSelectsAtTheCursorsTip) {
+  const auto folder = e2e::FreshGameFolder("tip");
+  e2e::WriteConsole(folder, {"1", "ГЛАВНОЕ МЕНЮ"});
+  // "ВЫХОД": design 80..420 x 590..650, its top left corner on screen.
+  const float cornerX = e2e::DesignToScreenX(80), cornerY = e2e::DesignToScreenY(590);
+  for (const auto& [dx, dy, hit] : {std::tuple{2.0f, 2.0f, true}, std::tuple{-3.0f, 2.0f, false},
+                                    std::tuple{2.0f, -3.0f, false}}) {
+    SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+    std::vector<std::string> input;
+    const long frame = e2e::MoveMenuCursor(input, kStarted, 0, 0, std::round(cornerX + dx), std::round(cornerY + dy));
+    input.push_back(std::to_string(frame + 2) + " click");
+    const auto run = RunHeadless(folder, {"--frames", std::to_string(frame + 10)}, input);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.Logged("MENU: page Menu_ВЫХОД.Menu_Save"), hit) << run.output;
   }
 }
