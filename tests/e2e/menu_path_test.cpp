@@ -254,3 +254,17 @@ TEST(MenuPath, AClickSelectsAtTheCursorsTip) {
     EXPECT_EQ(run.Logged("MENU: page Menu_ВЫХОД.Menu_Save"), hit) << run.output;
   }
 }
+
+// A music file that is not there is reported once, not on every frame (a
+// window with sound: the offscreen driver and OpenAL's null device).
+TEST(MenuPath, AMissingMusicFileIsReportedOnce) {
+  const auto folder = e2e::FreshGameFolder("music");
+  e2e::WriteConsole(folder, {"1", "ГЛАВНОЕ МЕНЮ"});
+  e2e::fs::remove(folder / "Sounds" / "Music" / "MusicMenu.wav");
+  const auto run = e2e::RunWindowed(folder, {"--frames", "150", "--window", "320x240"});
+  if (run.Logged("cannot open the window")) GTEST_SKIP() << "no GL here: " << run.output;
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  if (run.Logged("no audio device opens")) GTEST_SKIP() << "no audio device here: " << run.output;
+  EXPECT_EQ(Count(run.output, "MusicMenu.wav"), 1u) << run.output;
+  EXPECT_EQ(Count(run.output, "MUSIC: no file"), 1u) << run.output;
+}
