@@ -27,7 +27,12 @@ int main(int argc, char** argv) {
   auto& debris = scene.AddChild<platform::ParticleManager>("Boom_Trail");
   T_Nucleus_Bullets pool;
   pool.WorldRoot = &world;
-  for (int i = 0; i < 4; ++i) Engine.Bots.push_back({.Name = "bot", .Health = 100});
+  for (int i = 0; i < 4; ++i) {
+    T_Player_smd_Proxy bot;
+    bot.Name = "bot";
+    bot.Health = 100;
+    Engine.Bots.push_back(bot);
+  }
 
   constexpr float kDt = 1.0f / 60;  // 60 frames a second: some 30 pieces of debris a burst
   constexpr int kFramesPerBurst = 61;
