@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../shots/bullet_fixture.h"
 #include "engine/engine.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/physics/collision_manager.h"
+#include "platform/scene/actor.h"
 #include "platform/scene/actor_proxy.h"
 #include "platform/scene/objects.h"
 #include "platform/scene/scene.h"
@@ -177,6 +179,53 @@ TEST_F(EngineUpdateTest, MusicFollowsTheMenuAndNearbyKeys) {
   UpdateMusic(Engine);
   EXPECT_EQ(Engine.MusicKey, "MusicGame");
   platform::SetLogSink(nullptr);
+}
+
+// Shots of the bullet ring that hit the hero: a third of the damage,
+// rounded down, of the last hitting slot of the frame; his own shots do none.
+TEST_F(EngineUpdateTest, BulletsHitTheHeroAndTheLastSlotDecides) {
+  platform::Save3ds(Square(), (folder_ / "hero.3ds").string());
+  auto& world = scene_.AddChild<platform::DummyCube>("Link_wForm");
+  auto& parent = world.AddChild<platform::DummyCube>("DynamicRoot");
+  auto& actor = world.AddChild<platform::Actor>("hero");
+  actor.LoadMesh((folder_ / "hero.3ds").string());
+  actor.SetPosition(0, 0, 60);
+  ASSERT_TRUE(actor.RayCast({0, 0, -30}, {0, 0, 1})) << "the hero must stand in the line of fire";
+  Engine.Hero.Actor = &actor;
+  Engine.Hero.Name = "Player1";
+  BulletPool.WorldRoot = &world;
+
+  struct Shot {
+    const char* owner;
+    float damage;
+  };
+  const struct {
+    std::vector<Shot> shots;  // in slot order
+    float health;
+  } cases[] = {
+      {{{"BOT1", 30}}, 90},
+      {{{"BOT1", 10}}, 97},                    // 10 / 3 rounded down
+      {{{"BOT1", 30}, {"BOT2", 45}}, 85},      // the later slot only, not the sum
+      {{{"BOT1", 45}, {"Player1", 30}}, 100},  // his own shot last: nothing
+      {{{"Player1", 30}, {"BOT1", 45}}, 85},
+      {{}, 100},
+  };
+  for (const auto& c : cases) {
+    for (T_X_Bullet& slot : BulletPool.Bullets) slot.Life = 0;
+    Engine.Hero.Health = 100;
+    for (const Shot& shot : c.shots) {
+      SpawnSpriteShot(BulletPool, &parent, "3q.jpg", 300, shot.owner);
+      AimShot(BulletPool, {0, 0, 0}, {0, 0, 1}, 100);
+      ArmShot(BulletPool, SHOT_BULLET, shot.damage, 1.0f);
+      T_X_Bullet& slot = BulletPool.Bullets[static_cast<size_t>(BulletPool.Current)];
+      slot.StepTimer.Period = 0.3;
+      slot.StepTimer.Sum = 0.3;  // a full step just made: hits are tested now
+    }
+    HitHero(Engine, 0.02f);
+    EXPECT_EQ(Engine.Hero.Health, c.health) << c.shots.size() << " shots";
+  }
+  for (T_X_Bullet& slot : BulletPool.Bullets) slot.Life = 0;
+  BulletPool.WorldRoot = nullptr;
 }
 
 }  // namespace
