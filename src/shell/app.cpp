@@ -35,6 +35,7 @@ double SteadySeconds() {
 
 struct T_RunOptions {
   bool Headless = false;
+  bool HandOver = false;  // started again by the launcher after exit code 3
   long Frames = -1;
   double FixedDt = 0;
   std::optional<unsigned> Seed;
@@ -61,6 +62,7 @@ T_RunOptions ParseOptions(std::vector<std::string>& args) {
     else if (a == "--record") o.RecordFile = value();
     else if (a == "--log") o.LogFile = value();
     else if (a == "--layout") o.Layout = value();
+    else if (a == "--handover") o.HandOver = true;
     else if (a == "--answer-dialogs") o.Answer = platform::ParseDialogAnswer(value());
     else if (a == "--screenshot") {
       const std::string v = value();
@@ -138,6 +140,7 @@ int RunGame(std::vector<std::string> args) {
   if (!o.RecordFile.empty()) recorder = std::make_unique<InputRecorder>(o.RecordFile);
 
   auto form = std::make_unique<T_MainWindow>();
+  form->HandOverStart = o.HandOver;
   Form1 = form.get();
   std::unique_ptr<platform::Window> window;
   std::unique_ptr<platform::Renderer> renderer;
@@ -205,6 +208,7 @@ int RunGame(std::vector<std::string> args) {
   T_Frame_Times played;
   double frame_start = SteadySeconds();
   for (long frame = 0; o.Frames < 0 || frame < o.Frames; ++frame) {
+    platform::BeginInputFrame();
     if (window) {
       if (!window->PumpEvents() || window->CloseRequested()) {
         ended = T_Exit_Kind::Exit;

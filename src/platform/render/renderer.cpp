@@ -163,8 +163,8 @@ void Renderer::Impl::ApplyMeshState(const glm::mat4& model) {
     glUniform3fv(v.ambient, 1, glm::value_ptr(ambient));
     glUniform1f(v.fogStart, view.fogStart);
     glUniform1f(v.fogEnd, view.fogEnd);
-    glUniform3fv(v.fogColor, 1, glm::value_ptr(glm::vec3(view.fogColor)));
   }
+  if (fog) glUniform3fv(v.fogColor, 1, glm::value_ptr(s.fogToBlack ? glm::vec3(0.0f) : glm::vec3(view.fogColor)));
   glUniformMatrix4fv(v.model, 1, GL_FALSE, glm::value_ptr(model));
   glUniform1i(v.flip, flipNormals);
   glUniform2fv(v.uvScale, 1, glm::value_ptr(s.uvScale));
@@ -337,6 +337,13 @@ void Renderer::Impl::ApplyBlending(Blending blending, bool depthWrite) {
   glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
 }
 
+// Fog mixes a fragment towards the fog colour; an additive one must fade to
+// black (adding nothing) instead, or the black around a glow shows as a
+// fog-coloured square.
+glm::vec3 Renderer::Impl::FogColorFor(Blending blending) const {
+  return blending == Blending::Additive ? glm::vec3(0.0f) : glm::vec3(view.fogColor);
+}
+
 void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
   glm::vec4 diffuse(1.0f);
   glm::vec2 uvScale(1.0f);
@@ -395,7 +402,7 @@ void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
     glUniform1i(sp.Uniform("FogOn"), view.fog);
     glUniform1f(sp.Uniform("FogStart"), view.fogStart);
     glUniform1f(sp.Uniform("FogEnd"), view.fogEnd);
-    glUniform3fv(sp.Uniform("FogColor"), 1, glm::value_ptr(glm::vec3(view.fogColor)));
+    glUniform3fv(sp.Uniform("FogColor"), 1, glm::value_ptr(FogColorFor(blending)));
     glm::vec3 ambient(0.25f);
     if (light) ambient += glm::vec3(light->ambient);
     glUniform3fv(sp.Uniform("Ambient"), 1, glm::value_ptr(ambient));
@@ -408,6 +415,7 @@ void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
   state.textureMode = mode;
   state.lit = mode != 2;
   state.alphaTest = testAlpha;
+  state.fogToBlack = blending == Blending::Additive;
 }
 
 void Renderer::Impl::EndMaterial() {
@@ -720,9 +728,10 @@ void Renderer::DrawSprite2D(const Sprite2D& s) {
     }
   }
   r.ApplyBlending(blending, false);
-  // The material's colour tints a modulated picture and is the colour of an untextured one.
+  // The material's colour tints a modulated picture and is the colour of an
+  // untextured one; a replacing picture keeps the material's alpha (fades).
   bool tint = s.material && (mode == 0 || s.material->textureMode == TextureMode::Modulate);
-  glm::vec4 color = s.color * (tint ? s.material->diffuse : glm::vec4(1.0f));
+  glm::vec4 color = s.color * (tint ? s.material->diffuse : glm::vec4(1.0f, 1.0f, 1.0f, s.material ? s.material->diffuse.a : 1.0f));
   r.BeginFlat(mode, color);
   float a = glm::radians(s.rotation), c = std::cos(a), sn = std::sin(a);
   std::vector<float>& v = r.flatScratch;

@@ -74,6 +74,7 @@ struct Renderer::Impl {
     bool fog = true;
     bool sky = false;
     bool skinned = false;
+    bool fogToBlack = false;  // additive: fog must add nothing (see FogColorFor)
     float alphaTest = 0;
     glm::vec4 diffuse{1.0f};
     glm::vec2 uvScale{1.0f};
@@ -171,6 +172,7 @@ struct Renderer::Impl {
                const glm::mat4& model, bool depthWrite, bool lit, const glm::vec3* at = nullptr);
   std::vector<Resolved> partMaterials;  // scratch of DrawParts
   void ApplyBlending(Blending blending, bool depthWrite);
+  glm::vec3 FogColorFor(Blending blending) const;
   void UseMaterial(const Resolved& res, bool depthWrite);
   void EndMaterial();
   void BeginMeshPass();
