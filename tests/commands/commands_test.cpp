@@ -127,7 +127,9 @@ TEST_F(CommandsTest, LevelChoicesAreEvelAndOneDigit) {
     RunCommand(c.command);
     EXPECT_EQ(Engine.GameInterface.Splash.LevelName, c.level) << c.command;
     EXPECT_EQ(Engine.GameInterface.Splash.Running, *c.level != 0) << c.command;
-    if (*c.level) EXPECT_EQ(Engine.GameInterface.Splash.FramesEnd, 3) << c.command;  // the pair and its repeat
+    if (*c.level) {
+      EXPECT_EQ(Engine.GameInterface.Splash.FramesEnd, 3) << c.command;  // the pair and its repeat
+    }
     EXPECT_FALSE(Engine.Menu.Active) << c.command;
     EXPECT_EQ(closed, T_Exit_Kind::None) << c.command;
   }
