@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "characters/bot_behaviour.h"
 #include "engine/engine.h"
 #include "engine/level_loading.h"
 #include "platform/core/clock.h"
@@ -106,6 +107,7 @@ void RunCommand(std::string_view commandView) {
     SetupLevelMaterials(Engine);
     Engine.Menu.Active = false;
     Engine.Paused = false;
+    RestartHero(Engine);  // after a game over: full health, starting weapons
   }
   if (command == "ЗАГРУЗКА") LoadMenu(Engine.Menu, "Menu_ЗАГРУЗКА.Menu_Save");
   if (command == "НАСТРОЙКИ") LoadMenu(Engine.Menu, "Menu_НАСТРОЙКИ.Menu_Save");
