@@ -18,6 +18,7 @@
 #include "platform/window/dialogs.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"
+#include "scripts/script_points.h"
 #include "shell/input_script.h"
 #include "shell/main_window.h"
 #include "shots/bullet_pool.h"
@@ -74,10 +75,14 @@ void PrintState(const T_MainWindow& form) {
   const glm::vec3 look = hero.Body ? HeroAimVector(hero) : glm::vec3(0.0f);
   std::printf("STATE hero=%.1f,%.1f,%.1f look=%.3f,%.3f,%.3f hit=%.1f,%.1f,%.1f ", at.x, at.y, at.z, look.x, look.y,
               look.z, LastHitPoint.x, LastHitPoint.y, LastHitPoint.z);
-  std::printf("ready=%d paused=%d menu=%d page=%s level=%s health=%.0f cash=%.0f weapon=%d ammo=%.0f bots=%d keys=%d\n",
+  int alive = 0;
+  for (const auto& bot : Engine.Bots) alive += bot.Health > 0 ? 1 : 0;
+  std::printf("ready=%d paused=%d menu=%d page=%s level=%s health=%.0f cash=%.0f weapon=%d ammo=%.0f bots=%d keys=%d "
+              "alive=%d points=%d\n",
               GameReady ? 1 : 0, Engine.Paused ? 1 : 0, Engine.Menu.Active ? 1 : 0, Engine.Menu.PageFile.c_str(),
               LastLoadLevel.LevelFolder.c_str(), hero.Health, hero.Cash, hero.CurrentWeapon,
-              static_cast<double>(hero.Weapons[static_cast<size_t>(w)].Ammo), Engine.BotCount, Engine.KeysLeft);
+              static_cast<double>(hero.Weapons[static_cast<size_t>(w)].Ammo), Engine.BotCount, Engine.KeysLeft, alive,
+              PointCount);
   std::printf("CONSOLE %s | %s\n", form.Memo1.size() > 0 ? form.Memo1[0].c_str() : "",
               form.Memo1.size() > 1 ? form.Memo1[1].c_str() : "");
   std::fflush(stdout);
