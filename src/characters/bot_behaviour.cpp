@@ -13,6 +13,7 @@
 #include "commands/commands.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/physics/bodies.h"
 #include "platform/scene/actor.h"
@@ -215,6 +216,7 @@ void BotDie(T_Player_smd_Proxy& bot, float frameTime) {
     bot.Model->SetAnimation(BOT_DEATH);
     bot.LastFrame = 0;
     bot.DeathTime = 0;
+    platform::Log("BOTS", bot.Name + " falls");
   }
   // The frame after the bot went dead: once per death.
   if (bot.DeadBefore != bot.Dead) {
@@ -237,14 +239,18 @@ void BotDie(T_Player_smd_Proxy& bot, float frameTime) {
 }
 
 void DropBotLoot(const T_Player_smd_Proxy& bot) {
+  std::string dropped;
   for (const T_Bot_Loot& row : BotLoot) {
     platform::Randomize();
     glm::vec4 p(BotPosition(bot), 0.0f);
     p.x += Scatter();
     p.z += Scatter();
-    if (row.Chance == 0 || platform::Random(row.Chance) == kLuckyDraw)
-      AddScriptPoint(p, row.Action, row.Model, LOOT_RECHARGE, LOOT_RADIUS, LOOT_SIZE);
+    if (row.Chance == 0 || platform::Random(row.Chance) == kLuckyDraw) {
+      const int slot = AddScriptPoint(p, row.Action, row.Model, LOOT_RECHARGE, LOOT_RADIUS, LOOT_SIZE);
+      dropped += " " + std::string(row.Action) + (slot > 0 ? "" : " (no free point)");
+    }
   }
+  platform::Log("BOTS", bot.Name + " is dead and drops" + dropped);
 }
 
 void BotRevive(T_GameEngine_01& engine, int botIndex) {
