@@ -32,6 +32,7 @@ struct T_Script_point {
   // Seconds since the point was last processed: each point is processed about
   // every SCRIPT_PERIOD and its countdown runs down by this real time.
   float SinceProcessed = 0;
+  bool BadActionReported = false;  // a bad action is reported once per point
 };
 
 // The model cache: one shared mesh per marker file.
@@ -71,6 +72,10 @@ void ClearScriptPoints();
 // The verb (field 1) and argument (field 2) of an action text «verb>argument>».
 std::string ActionVerb(std::string_view action);
 std::string ActionArgument(std::string_view action);
+// A «БОТ» action whose kind is a whole number from 0 to KIND_COUNT - 1.
+bool BotKindValid(std::string_view action);
+// Whether the action's verb is exactly verb (no copies made).
+bool ActionVerbIs(std::string_view action, std::string_view verb);
 
 // Spawns the bots of the «БОТ» points (kind = the argument, an index into the
 // catalogue). Called once the level has started; implemented with the bots.

@@ -2,31 +2,22 @@
 // the level's archive, preview frames with their overlays.
 #include "level_files.h"
 
-#include <assimp/Importer.hpp>
-#include <assimp/scene.h>
-
 #include <cmath>
 
 #include "level_preview.h"
 #include "level_textures.h"
 #include "platform/core/error.h"
 #include "platform/core/log.h"
+#include "platform/geom/mesh.h"
 
 namespace gamedata {
 
 glm::vec3 ImportedBarycentre(const std::filesystem::path& file) {
-  Assimp::Importer importer;
-  const aiScene* scene = importer.ReadFile(file.string(), 0);
-  if (!scene) throw platform::LoadError(file.string(), std::string("cannot read back: ") + importer.GetErrorString());
-  glm::dvec3 sum(0);
-  size_t n = 0;
-  for (unsigned m = 0; m < scene->mNumMeshes; ++m)
-    for (unsigned i = 0; i < scene->mMeshes[m]->mNumVertices; ++i, ++n) {
-      const aiVector3D v = scene->mMeshes[m]->mVertices[i];
-      sum += glm::dvec3(v.x, v.y, v.z);
-    }
-  if (n == 0) throw platform::LoadError(file.string(), "no vertices");
-  return glm::vec3(sum / static_cast<double>(n));
+  // Through the game's own 3DS reader: it joins identical vertices, and the
+  // centre the game moves the level by is the average of what is left.
+  const platform::MeshData mesh = platform::Load3ds(file.string());
+  if (mesh.vertices.empty()) throw platform::LoadError(file.string(), "no vertices");
+  return platform::Barycentre(mesh);
 }
 
 namespace {

@@ -11,7 +11,7 @@
 
 namespace gamedata {
 
-// The vertex average of a 3DS file's meshes as assimp reads them, in the
+// The vertex average of a 3DS file as the game's reader gives it, in the
 // file's own frame: what the game's loader centres the level on.
 glm::vec3 ImportedBarycentre(const std::filesystem::path& file);
 

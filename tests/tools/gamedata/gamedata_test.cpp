@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "level_walk.h"
+#include "level_read.h"
 #include "make_all.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"

@@ -1,0 +1,122 @@
+// Script actions: keys, the exit, mine traps, and the pick-ups and the shop
+// that the hero takes with the use key.
+#include "commands/script_actions.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "commands/commands.h"
+#include "engine/engine.h"
+#include "platform/core/error.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/scene/objects.h"
+#include "platform/window/input.h"
+#include "scripts/script_points.h"
+#include "shell/fields.h"
+#include "shots/bullet_pool.h"
+
+namespace {
+
+constexpr float kHealthMax = 100.0f;
+
+// The mine trap's grenade: flung straight up from the blast point.
+struct T_Mine_Shot {
+  const char* Model;
+  const char* Texture;
+  float Scale;
+  float Speed;
+  float Damage;
+  float Life;
+};
+constexpr T_Mine_Shot kMine{"models\\Weapons\\Granate.3DS", "models\\Weapons\\granate-green4.jpg", 2.2f, 500.0f,
+                            22.0f, 0.4f};
+
+T_Script_point* Slot(int point) {
+  if (point < 1 || point >= SCRIPT_SLOTS) return nullptr;
+  return &ScriptPoints[static_cast<size_t>(point)];
+}
+
+void SwitchOff(int point) {
+  if (T_Script_point* p = Slot(point)) p->Active = false;
+}
+
+// Launches the trap's grenade; false (and a report once per point) when the
+// vector is bad. The vector is read before a slot is taken, so a bad one
+// costs the ring nothing.
+bool LayMine(const std::string& action, int point) {
+  glm::vec4 at;
+  try {
+    at = GetFieldVector(action, 2, '>');
+  } catch (const std::exception& e) {
+    T_Script_point* p = Slot(point);
+    if (!p || !p->BadActionReported) {
+      if (p) p->BadActionReported = true;
+      platform::Log("SCRIPT", "point " + std::to_string(point) + ": mine trap '" + action +
+                                  "' needs a blast point x;y;z;w; (" + e.what() + ")");
+    }
+    return false;
+  }
+  try {
+    SpawnModelShot(BulletPool, Engine.DynamicRoot, kMine.Model, kMine.Scale, "Player1", kMine.Texture);
+  } catch (const platform::LoadError& e) {
+    platform::Log("SCRIPT", std::string("mine trap: ") + e.what());
+    return false;
+  }
+  AimShot(BulletPool, glm::vec3(at), {0.0f, 1.0f, 0.0f}, kMine.Speed);
+  ArmShot(BulletPool, SHOT_GRENADE, kMine.Damage, kMine.Life);
+  return true;
+}
+
+// Weapon 1 gains only while the weapon in hand is not full, weapon 2 always;
+// weapons 1 to 3 are then clamped and weapon 4 is left alone. (As designed:
+// the README tells level designers.)
+void TakeAmmunition(T_Player_smd& hero) {
+  auto& w = hero.Weapons;
+  const int current = std::clamp(hero.CurrentWeapon, 1, 4);
+  if (w[static_cast<size_t>(current)].Ammo < w[static_cast<size_t>(current)].AmmoMax) w[WEAPON_PISTOL].Ammo += 5;
+  w[WEAPON_RIFLE].Ammo += 15;
+  for (int k = WEAPON_PISTOL; k <= WEAPON_GRENADE; ++k)
+    w[static_cast<size_t>(k)].Ammo = std::min(w[static_cast<size_t>(k)].Ammo, w[static_cast<size_t>(k)].AmmoMax);
+}
+
+}  // namespace
+
+bool UseKeyHeld() { return platform::KeyHeldChar(U'e') || platform::KeyHeldChar(U'у'); }
+
+bool RunScriptAction(std::string_view actionView, int point) {
+  const std::string action(actionView);
+  const std::string verb = ActionVerb(action);
+  const bool oneShot = ActionArgument(action) == "*";
+  T_Player_smd& hero = Engine.Hero;
+  bool result = false;
+
+  if (verb == "GameKey") {
+    --Engine.KeysLeft;
+    SwitchOff(point);
+    platform::Log("SCRIPT", "key taken; " + std::to_string(std::max(Engine.KeysLeft, 0)) + " left");
+  }
+  if (verb == "GameEnd" && Engine.KeysLeft <= 0) {
+    Engine.KeysLeft = 999;  // the exit fires once
+    platform::Log("SCRIPT", "exit: " + ActionArgument(action));
+    RunCommand(ActionArgument(action));
+    return true;
+  }
+  if (verb == "МИНАЛОВУШКА") result = LayMine(action, point);
+  if (!UseKeyHeld()) return result;
+
+  if (verb == "АПТЕЧКА") hero.Health = std::min(kHealthMax, hero.Health + 7.0f + static_cast<float>(platform::Random(10)));
+  if (verb == "БАКСЫ") hero.Cash += 20.0f + static_cast<float>(platform::Random(20));
+  if (verb == "ПАТРОНЫ") TakeAmmunition(hero);
+  if (verb == "БОНУС") hero.Bonus = 1;
+  if (verb == "МАГАЗИН") {
+    LoadMenu(Engine.Menu, "Menu_BY.Menu_Save");
+    Engine.Menu.Active = true;
+    Engine.Paused = true;
+  }
+  // A one-shot point goes only once it has been taken: walking over it
+  // without the use key leaves it lying.
+  if (oneShot) SwitchOff(point);
+  return true;
+}

@@ -1,0 +1,29 @@
+// The level check: can a level be finished on foot from its start, and is
+// every script point sound? Works on the level's triangles and points as the
+// game loaded them.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "walk_grid.h"
+
+struct CheckedPoint {
+  int number = 0;  // slot, from 1
+  glm::vec3 at{0.0f};
+  float radius = 0;
+  std::string action;
+  std::string model;
+  bool modelFound = true;
+};
+
+struct LevelReport {
+  std::vector<std::string> facts;     // start point, keys, points
+  std::vector<std::string> problems;  // each makes the level fail
+};
+
+// The hero's body centre stands this high above the floor.
+constexpr float kBodyHeight = 100.0f;
+
+LevelReport CheckLevel(const LevelMesh& mesh, const std::vector<CheckedPoint>& points, float cell = 50.0f);

@@ -1,0 +1,282 @@
+// Walkable places of a level: vertical rays, the place grid and routes.
+#include "walk_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <queue>
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
+
+namespace {
+
+// Where the vertical line at (x, z) crosses the triangle, if it does.
+std::optional<float> VerticalHit(const glm::vec3* t, float x, float z) {
+  const float d = (t[1].x - t[0].x) * (t[2].z - t[0].z) - (t[2].x - t[0].x) * (t[1].z - t[0].z);
+  if (std::abs(d) < 1e-6f) return std::nullopt;
+  const float a = ((t[1].x - x) * (t[2].z - z) - (t[2].x - x) * (t[1].z - z)) / d;
+  const float b = ((t[2].x - x) * (t[0].z - z) - (t[0].x - x) * (t[2].z - z)) / d;
+  const float c = 1 - a - b;
+  if (a < -1e-4f || b < -1e-4f || c < -1e-4f) return std::nullopt;
+  return a * t[0].y + b * t[1].y + c * t[2].y;
+}
+
+// Ray or segment a + s * dir against a triangle (Möller-Trumbore): s, if hit
+// with 0 <= s <= maxS.
+std::optional<float> RayHits(const glm::vec3* t, glm::vec3 a, glm::vec3 dir, float maxS) {
+  const glm::vec3 e1 = t[1] - t[0], e2 = t[2] - t[0];
+  const glm::vec3 p = glm::cross(dir, e2);
+  const float det = glm::dot(e1, p);
+  if (std::abs(det) < 1e-8f) return std::nullopt;
+  const glm::vec3 s = a - t[0];
+  const float u = glm::dot(s, p) / det;
+  if (u < 0 || u > 1) return std::nullopt;
+  const glm::vec3 q = glm::cross(s, e1);
+  const float v = glm::dot(dir, q) / det;
+  if (v < 0 || u + v > 1) return std::nullopt;
+  const float w = glm::dot(e2, q) / det;
+  if (w < 0 || w > maxS) return std::nullopt;
+  return w;
+}
+
+constexpr int kDi[] = {1, -1, 0, 0};
+constexpr int kDj[] = {0, 0, 1, -1};
+
+}  // namespace
+
+std::vector<float> SurfacesAt(const LevelMesh& mesh, float x, float z, bool upFacingOnly) {
+  std::vector<float> hits;
+  for (size_t i = 0; i + 2 < mesh.corners.size(); i += 3) {
+    const glm::vec3* t = &mesh.corners[i];
+    if (upFacingOnly) {
+      const glm::vec3 n = glm::cross(t[1] - t[0], t[2] - t[0]);
+      const float len = glm::length(n);
+      if (len <= 0 || std::abs(n.y) / len < kMinUpFacing) continue;
+    }
+    if (auto h = VerticalHit(t, x, z)) hits.push_back(*h);
+  }
+  std::sort(hits.begin(), hits.end());
+  return hits;
+}
+
+std::optional<float> FloorBelow(const LevelMesh& mesh, glm::vec3 from, float maxDrop) {
+  std::optional<float> best;
+  for (float h : SurfacesAt(mesh, from.x, from.z, false))
+    if (h <= from.y + 1 && h >= from.y - maxDrop && (!best || h > *best)) best = h;
+  return best;
+}
+
+bool InsideSolid(const LevelMesh& mesh, glm::vec3 p) {
+  // The first face met in a direction is seen from behind when p is inside
+  // the solid it bounds. Slightly off the axes, so that rays do not run along
+  // the edges of boxes.
+  const glm::vec3 dirs[] = {{1, 0, 0.013f}, {-1, 0, 0.017f}, {0.011f, 0, 1}, {0.019f, 0, -1}};
+  int behind = 0;
+  for (const glm::vec3& d : dirs) {
+    float nearest = std::numeric_limits<float>::max();
+    bool back = false;
+    for (size_t i = 0; i + 2 < mesh.corners.size(); i += 3) {
+      const glm::vec3* t = &mesh.corners[i];
+      const auto s = RayHits(t, p, d, nearest);
+      if (!s) continue;
+      nearest = *s;
+      back = glm::dot(d, glm::cross(t[1] - t[0], t[2] - t[0])) > 0;
+    }
+    behind += back ? 1 : 0;
+  }
+  return behind >= 3;
+}
+
+WalkGrid::WalkGrid(const LevelMesh& mesh, float cell) : mesh_(mesh), cell_(cell) {
+  float x1 = -1e9f, z1 = -1e9f;
+  x0_ = z0_ = 1e9f;
+  for (const auto& c : mesh.corners) {
+    x0_ = std::min(x0_, c.x), z0_ = std::min(z0_, c.z), x1 = std::max(x1, c.x), z1 = std::max(z1, c.z);
+  }
+  nx_ = std::max(1, static_cast<int>((x1 - x0_) / cell) + 1);
+  nz_ = std::max(1, static_cast<int>((z1 - z0_) / cell) + 1);
+  const size_t cells = static_cast<size_t>(nx_) * static_cast<size_t>(nz_);
+  byCell_.resize(cells);
+  // Each cell lists the triangles over it, so that rays test only those.
+  trianglesByCell_.resize(cells);
+  for (size_t t = 0; t + 2 < mesh.corners.size(); t += 3) {
+    const glm::vec3* c = &mesh.corners[t];
+    const glm::vec3 lo = glm::min(glm::min(c[0], c[1]), c[2]), hi = glm::max(glm::max(c[0], c[1]), c[2]);
+    const int i0 = CellI(lo.x), i1 = CellI(hi.x), j0 = CellJ(lo.z), j1 = CellJ(hi.z);
+    for (int j = std::max(j0, 0); j <= std::min(j1, nz_ - 1); ++j)
+      for (int i = std::max(i0, 0); i <= std::min(i1, nx_ - 1); ++i)
+        trianglesByCell_[static_cast<size_t>(j) * nx_ + i].push_back(static_cast<uint32_t>(t));
+  }
+  for (int j = 0; j < nz_; ++j)
+    for (int i = 0; i < nx_; ++i) {
+      const float x = x0_ + (i + 0.5f) * cell, z = z0_ + (j + 0.5f) * cell;
+      const std::vector<float> all = CellSurfaces(i, j, x, z, false);
+      for (float h : CellSurfaces(i, j, x, z, true)) {
+        const bool room =
+            std::none_of(all.begin(), all.end(), [&](float o) { return o > h + 2 && o < h + kHeadroom; });
+        if (!room) continue;
+        byCell_[static_cast<size_t>(j) * nx_ + i].push_back(static_cast<int>(places_.size()));
+        places_.push_back({i, j, h, {}});
+      }
+    }
+  for (size_t k = 0; k < places_.size(); ++k) {
+    Place& p = places_[k];
+    for (int d = 0; d < 4; ++d) {
+      const int i = p.i + kDi[d], j = p.j + kDj[d];
+      if (i < 0 || j < 0 || i >= nx_ || j >= nz_) continue;
+      for (int other : byCell_[static_cast<size_t>(j) * nx_ + i]) {
+        const Place& q = places_[static_cast<size_t>(other)];
+        if (std::abs(q.height - p.height) > kStepHeight) continue;
+        const float top = std::max(p.height, q.height);
+        const glm::vec3 a(x0_ + (p.i + 0.5f) * cell_, top, z0_ + (p.j + 0.5f) * cell_);
+        const glm::vec3 b(x0_ + (q.i + 0.5f) * cell_, top, z0_ + (q.j + 0.5f) * cell_);
+        if (!Blocked(a, b)) p.joined.push_back(other);
+      }
+    }
+  }
+}
+
+int WalkGrid::CellI(float x) const { return static_cast<int>(std::floor((x - x0_) / cell_)); }
+int WalkGrid::CellJ(float z) const { return static_cast<int>(std::floor((z - z0_) / cell_)); }
+
+std::vector<float> WalkGrid::CellSurfaces(int i, int j, float x, float z, bool upFacingOnly) const {
+  std::vector<float> hits;
+  for (uint32_t k : trianglesByCell_[static_cast<size_t>(j) * nx_ + i]) {
+    const glm::vec3* t = &mesh_.corners[k];
+    if (upFacingOnly) {
+      const glm::vec3 n = glm::cross(t[1] - t[0], t[2] - t[0]);
+      const float len = glm::length(n);
+      if (len <= 0 || std::abs(n.y) / len < kMinUpFacing) continue;
+    }
+    if (auto h = VerticalHit(t, x, z)) hits.push_back(*h);
+  }
+  std::sort(hits.begin(), hits.end());
+  return hits;
+}
+
+bool WalkGrid::Blocked(glm::vec3 a, glm::vec3 b) const {
+  const glm::vec3 lo = glm::min(a, b), hi = glm::max(a, b) + glm::vec3(0, 100, 0);
+  const int i0 = std::max(CellI(lo.x), 0), i1 = std::min(CellI(hi.x), nx_ - 1);
+  const int j0 = std::max(CellJ(lo.z), 0), j1 = std::min(CellJ(hi.z), nz_ - 1);
+  for (int j = j0; j <= j1; ++j)
+    for (int i = i0; i <= i1; ++i)
+      for (uint32_t k : trianglesByCell_[static_cast<size_t>(j) * nx_ + i]) {
+        const glm::vec3* t = &mesh_.corners[k];
+        const glm::vec3 tlo = glm::min(glm::min(t[0], t[1]), t[2]), thi = glm::max(glm::max(t[0], t[1]), t[2]);
+        if (glm::any(glm::lessThan(thi, lo)) || glm::any(glm::greaterThan(tlo, hi))) continue;
+        for (float lift : {35.0f, 100.0f})
+          if (RayHits(t, a + glm::vec3(0, lift, 0), b - a, 1.0f)) return true;
+      }
+  return false;
+}
+
+int WalkGrid::PlaceAt(glm::vec3 p) const {
+  const int i = CellI(p.x), j = CellJ(p.z);
+  if (i < 0 || j < 0 || i >= nx_ || j >= nz_) return -1;
+  int best = -1;
+  for (int k : byCell_[static_cast<size_t>(j) * nx_ + i]) {
+    const float h = places_[static_cast<size_t>(k)].height;
+    if (h <= p.y + 1 && h >= p.y - 150 && (best < 0 || h > places_[static_cast<size_t>(best)].height)) best = k;
+  }
+  return best;
+}
+
+glm::vec3 WalkGrid::PlacePoint(int place) const {
+  const Place& p = places_.at(static_cast<size_t>(place));
+  return {x0_ + (p.i + 0.5f) * cell_, p.height, z0_ + (p.j + 0.5f) * cell_};
+}
+
+bool WalkGrid::Open(int place) const { return places_.at(static_cast<size_t>(place)).joined.size() == 4; }
+
+std::vector<bool> WalkGrid::ReachableFrom(glm::vec3 from) const {
+  std::vector<bool> seen(places_.size(), false);
+  const int start = PlaceAt(from);
+  if (start < 0) return seen;
+  std::deque<int> queue{start};
+  seen[static_cast<size_t>(start)] = true;
+  while (!queue.empty()) {
+    const Place& p = places_[static_cast<size_t>(queue.front())];
+    queue.pop_front();
+    for (int k : p.joined) {
+      if (seen[static_cast<size_t>(k)]) continue;
+      seen[static_cast<size_t>(k)] = true;
+      queue.push_back(k);
+    }
+  }
+  return seen;
+}
+
+std::vector<int> WalkGrid::Route(int from, int to) const {
+  if (from < 0 || to < 0) return {};
+  // A place next to a wall costs more, so that routes keep to open floor.
+  auto cost = [&](int k) { return Open(k) ? 1.0f : 6.0f; };
+  std::vector<float> dist(places_.size(), std::numeric_limits<float>::max());
+  std::vector<int> back(places_.size(), -1);
+  using Item = std::pair<float, int>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+  dist[static_cast<size_t>(from)] = 0;
+  open.push({0.0f, from});
+  while (!open.empty()) {
+    const auto [d, k] = open.top();
+    open.pop();
+    if (d > dist[static_cast<size_t>(k)]) continue;
+    if (k == to) break;
+    for (int n : places_[static_cast<size_t>(k)].joined) {
+      const float nd = d + cost(n);
+      if (nd >= dist[static_cast<size_t>(n)]) continue;
+      dist[static_cast<size_t>(n)] = nd;
+      back[static_cast<size_t>(n)] = k;
+      open.push({nd, n});
+    }
+  }
+  if (from != to && back[static_cast<size_t>(to)] < 0) return {};
+  std::vector<int> route{to};
+  while (route.back() != from) route.push_back(back[static_cast<size_t>(route.back())]);
+  std::reverse(route.begin(), route.end());
+  return route;
+}
+
+bool WalkGrid::Straight(glm::vec3 a, glm::vec3 b) const {
+  const glm::vec3 flat(b.x - a.x, 0, b.z - a.z);
+  const float length = glm::length(flat);
+  if (length < 1e-3f) return true;
+  // Every point of the leg stands on an open place at a height that changes
+  // by steps, and the body's sides pass no wall.
+  const int samples = static_cast<int>(length / (cell_ * 0.25f)) + 1;
+  float last = a.y;
+  for (int s = 1; s <= samples; ++s) {
+    const glm::vec3 at = a + (b - a) * (static_cast<float>(s) / static_cast<float>(samples));
+    const int k = PlaceAt(at + glm::vec3(0, kStepHeight, 0));
+    if (k < 0 || !Open(k)) return false;
+    const float h = places_[static_cast<size_t>(k)].height;
+    if (std::abs(h - last) > kStepHeight) return false;
+    last = h;
+  }
+  const glm::vec3 side = glm::normalize(glm::vec3(-flat.z, 0, flat.x)) * 35.0f;
+  const float top = std::max(a.y, b.y);
+  for (const glm::vec3 off : {glm::vec3(0.0f), side, -side})
+    if (Blocked(glm::vec3(a.x, top, a.z) + off, glm::vec3(b.x, top, b.z) + off)) return false;
+  return true;
+}
+
+std::vector<glm::vec3> WalkGrid::Legs(const std::vector<int>& route) const {
+  std::vector<glm::vec3> corners;
+  if (route.empty()) return corners;
+  size_t at = 0;
+  corners.push_back(PlacePoint(route[0]));
+  while (at + 1 < route.size()) {
+    size_t next = at + 1;
+    for (size_t k = std::min(route.size() - 1, at + 80); k > at + 1; --k)
+      if (Straight(PlacePoint(route[at]), PlacePoint(route[k]))) {
+        next = k;
+        break;
+      }
+    corners.push_back(PlacePoint(route[next]));
+    at = next;
+  }
+  return corners;
+}

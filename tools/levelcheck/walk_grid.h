@@ -1,0 +1,70 @@
+// Where a character can walk in a level: the level's triangles in the game's
+// world frame, vertical rays, a grid of standable places joined by steps the
+// hero can take, and routes over it. Used by the level check and the tests.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+struct LevelMesh {
+  std::vector<glm::vec3> corners;  // three per triangle, world frame
+};
+
+// Heights of the surfaces met by a vertical line at (x, z), sorted upwards.
+std::vector<float> SurfacesAt(const LevelMesh& mesh, float x, float z, bool upFacingOnly);
+// The first surface below from: its height, if any within maxDrop.
+std::optional<float> FloorBelow(const LevelMesh& mesh, glm::vec3 from, float maxDrop);
+// Whether p lies inside a closed solid of the level (a wall, a pillar, a
+// crate): horizontal rays from it cross the level's faces an odd number of
+// times in most directions.
+bool InsideSolid(const LevelMesh& mesh, glm::vec3 p);
+
+// The hero's body as the grid sees it.
+constexpr float kStepHeight = 45.0f;  // highest step between neighbouring places
+constexpr float kHeadroom = 150.0f;   // free height above a place
+constexpr float kMinUpFacing = 0.6f;  // normal's y share of a floor (slopes up to about 53 degrees)
+
+// Grid of standable places (cell size in world units). Two places in
+// neighbouring cells are joined when their heights differ by at most a step
+// and nothing blocks a line between them at knee and chest height.
+class WalkGrid {
+ public:
+  WalkGrid(const LevelMesh& mesh, float cell);
+  // Places reachable from the place under from.
+  std::vector<bool> ReachableFrom(glm::vec3 from) const;
+  // The place under p (within 150 units below), or -1.
+  int PlaceAt(glm::vec3 p) const;
+  int PlaceCount() const { return static_cast<int>(places_.size()); }
+  // The floor point at the centre of a place.
+  glm::vec3 PlacePoint(int place) const;
+  // Whether a place is joined to places on all four sides (away from walls
+  // and edges).
+  bool Open(int place) const;
+  // The shortest walk between two places, preferring open places; empty when
+  // there is none. Both ends included.
+  std::vector<int> Route(int from, int to) const;
+  // The route as straight legs: each corner can see the next one with room
+  // for a body on both sides.
+  std::vector<glm::vec3> Legs(const std::vector<int>& route) const;
+
+ private:
+  struct Place {
+    int i, j;
+    float height;
+    std::vector<int> joined;
+  };
+  const LevelMesh& mesh_;
+  float cell_;
+  float x0_, z0_;
+  int nx_, nz_;
+  std::vector<Place> places_;
+  std::vector<std::vector<int>> byCell_;
+  std::vector<std::vector<uint32_t>> trianglesByCell_;  // first corner of each triangle over a cell
+  int CellI(float x) const;
+  int CellJ(float z) const;
+  std::vector<float> CellSurfaces(int i, int j, float x, float z, bool upFacingOnly) const;
+  bool Blocked(glm::vec3 a, glm::vec3 b) const;
+  bool Straight(glm::vec3 a, glm::vec3 b) const;
+};
