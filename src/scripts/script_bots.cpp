@@ -23,7 +23,7 @@ void SpawnScriptBots() {
   // Every slot with objects takes part, also those above PointCount left
   // over from a longer script loaded earlier.
   for (const T_Script_point& point : ScriptPoints) {
-    if (!point.Sphere || ActionVerb(point.Action) != "БОТ") continue;
+    if (!point.Sphere || !ActionVerbIs(point.Action, "БОТ") || !BotKindValid(point.Action)) continue;
     const int kind = BotKind(ActionArgument(point.Action));
     if (kind >= 0) SpawnBot(Engine, kind, point.Position);
   }

@@ -213,7 +213,7 @@ TEST_F(BotBehaviour, DamageKillsByKindAndTheLootDropsOnce) {
   MakeHero({0, 0, 5000});
   for (int k = 0; k < KIND_COUNT; ++k) {
     SCOPED_TRACE("kind index " + std::to_string(k));
-    ClearScriptPoints();
+    ForgetScriptPoints();
     const int i = Spawn(k, {static_cast<float>(300 * k), 0, 0});
     const float health = static_cast<float>(KindTable[k].Health);
     ASSERT_EQ(Bot(i).Health, health);

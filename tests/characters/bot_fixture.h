@@ -53,14 +53,21 @@ class BotWorld : public ::testing::Test {
     Engine.SkinMaterials = &skins;
     Engine.FrameTime = kDt;
     BulletPool.WorldRoot = &link;
-    ClearScriptPoints();
+    ForgetScriptPoints();
     BotVoices = {};
+  }
+
+  // Points and the marker cache hold objects of this test's scene.
+  static void ForgetScriptPoints() {
+    ScriptPoints.fill(T_Script_point{});
+    PointCount = 0;
+    ModelStore = T_Script_point_Storage{};
   }
 
   void TearDown() override {
     for (auto& slot : BulletPool.Bullets) slot = T_X_Bullet{};
     BulletPool.WorldRoot = nullptr;
-    ClearScriptPoints();
+    ForgetScriptPoints();
     BotVoices = {};
     Engine.Bots.clear();
     Engine.BotCount = 0;
