@@ -3,6 +3,7 @@
 // death is in hero_death.cpp.
 #include "characters/bot_behaviour.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -250,7 +251,9 @@ void DropBotLoot(const T_Player_smd_Proxy& bot) {
       dropped += " " + std::string(row.Action) + (slot > 0 ? "" : " (no free point)");
     }
   }
-  platform::Log("BOTS", bot.Name + " is dead and drops" + dropped);
+  char fell[32];
+  std::snprintf(fell, sizeof fell, "%.2f", bot.DeathTime);
+  platform::Log("BOTS", bot.Name + " is dead after falling " + fell + " s and drops" + dropped);
 }
 
 void BotRevive(T_GameEngine_01& engine, int botIndex) {
