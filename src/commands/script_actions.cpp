@@ -45,7 +45,7 @@ void SwitchOff(int point) {
 // Launches the trap's grenade; false (and a report once per point) when the
 // vector is bad. The vector is read before a slot is taken, so a bad one
 // costs the ring nothing.
-bool LayMine(const std::string& action, int point) {
+bool LayMine(std::string_view action, int point) {
   glm::vec4 at;
   try {
     at = GetFieldVector(action, 2, '>');
@@ -53,7 +53,7 @@ bool LayMine(const std::string& action, int point) {
     T_Script_point* p = Slot(point);
     if (!p || !p->BadActionReported) {
       if (p) p->BadActionReported = true;
-      platform::Log("SCRIPT", "point " + std::to_string(point) + ": mine trap '" + action +
+      platform::Log("SCRIPT", "point " + std::to_string(point) + ": mine trap '" + std::string(action) +
                                   "' needs a blast point x;y;z;w; (" + e.what() + ")");
     }
     return false;
@@ -85,10 +85,10 @@ void TakeAmmunition(T_Player_smd& hero) {
 
 bool UseKeyHeld() { return platform::KeyHeldChar(U'e') || platform::KeyHeldChar(U'у'); }
 
-bool RunScriptAction(std::string_view actionView, int point) {
-  const std::string action(actionView);
-  const std::string verb = ActionVerb(action);
-  const bool oneShot = ActionArgument(action) == "*";
+bool RunScriptAction(std::string_view action, int point) {
+  // Views into the action: the pass runs every frame and allocates nothing.
+  const std::string_view verb = ActionField(action, 1);
+  const bool oneShot = ActionField(action, 2) == "*";
   T_Player_smd& hero = Engine.Hero;
   bool result = false;
 
@@ -100,7 +100,7 @@ bool RunScriptAction(std::string_view actionView, int point) {
   if (verb == "GameEnd" && Engine.KeysLeft <= 0) {
     Engine.KeysLeft = 999;  // the exit fires once
     platform::Log("SCRIPT", "exit: " + ActionArgument(action));
-    RunCommand(ActionArgument(action));
+    RunCommand(ActionField(action, 2));
     return true;
   }
   if (verb == "МИНАЛОВУШКА") result = LayMine(action, point);

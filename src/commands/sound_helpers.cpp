@@ -14,6 +14,13 @@ platform::SoundEmitter* FindEmitter(platform::Node& node) {
   return nullptr;
 }
 
+// The object's emitter for this sample, if it has played it before.
+platform::SoundEmitter* FindEmitter(platform::Node& node, const std::string& sample) {
+  for (size_t i = 0; i < node.ChildCount(); ++i)
+    if (auto* e = dynamic_cast<platform::SoundEmitter*>(&node.Child(i)); e && e->sample == sample) return e;
+  return nullptr;
+}
+
 }  // namespace
 
 void PlayHeroSound(const std::string& name) {
@@ -31,7 +38,11 @@ void PlayHeroSound(const std::string& name) {
 
 void PlayObjectSound(platform::Node* object, const std::string& name, float minDistance, float maxDistance) {
   if (!object) return;
-  auto& emitter = object->AddChild<platform::SoundEmitter>("Sound");
+  // One emitter per object and sample, played again each time: reused
+  // objects (bullet heads and sprites) would otherwise gather emitters
+  // without end, and the audio sync walks every one of them each frame.
+  platform::SoundEmitter* found = FindEmitter(*object, name);
+  platform::SoundEmitter& emitter = found ? *found : object->AddChild<platform::SoundEmitter>("Sound");
   emitter.library = Engine.Storage.SoundLibrary;
   emitter.sample = name;
   emitter.maxDistance = maxDistance;

@@ -109,15 +109,22 @@ bool BotKindValid(std::string_view action) {
   if (kind.empty() || kind.size() > 3 || kind.find_first_not_of("0123456789") != std::string::npos) return false;
   return std::stoi(kind) < KIND_COUNT;
 }
-bool ActionVerbIs(std::string_view action, std::string_view verb) {
-  // Field texts are trimmed of codes below 33 on both sides.
-  size_t i = 0;
-  while (i < action.size() && static_cast<unsigned char>(action[i]) < 33) ++i;
-  if (action.compare(i, verb.size(), verb) != 0) return false;
-  size_t j = i + verb.size();
-  while (j < action.size() && static_cast<unsigned char>(action[j]) < 33) ++j;
-  return j < action.size() && action[j] == '>';
+std::string_view ActionField(std::string_view action, int n) {
+  size_t begin = 0;
+  for (int k = 1; k < n; ++k) {
+    begin = action.find('>', begin);
+    if (begin == std::string_view::npos) return {};
+    ++begin;
+  }
+  const size_t end = action.find('>', begin);
+  if (n < 1 || end == std::string_view::npos) return {};
+  std::string_view field = action.substr(begin, end - begin);
+  // Trimmed of codes below 33, as every field is.
+  while (!field.empty() && static_cast<unsigned char>(field.front()) < 33) field.remove_prefix(1);
+  while (!field.empty() && static_cast<unsigned char>(field.back()) < 33) field.remove_suffix(1);
+  return field;
 }
+bool ActionVerbIs(std::string_view action, std::string_view verb) { return ActionField(action, 1) == verb; }
 
 platform::Actor* ModelFor(const std::string& file) {
   if (ModelStore.Actors.empty()) ModelStore.Count = 0;

@@ -74,7 +74,10 @@ std::string ActionVerb(std::string_view action);
 std::string ActionArgument(std::string_view action);
 // A «БОТ» action whose kind is a whole number from 0 to KIND_COUNT - 1.
 bool BotKindValid(std::string_view action);
-// Whether the action's verb is exactly verb (no copies made).
+// Field n (from 1) of an action, trimmed, as a view into it (no copies made);
+// empty when the action has fewer closed fields.
+std::string_view ActionField(std::string_view action, int n);
+// Whether the action's verb is exactly verb.
 bool ActionVerbIs(std::string_view action, std::string_view verb);
 
 // Spawns the bots of the «БОТ» points (kind = the argument, an index into the

@@ -77,12 +77,18 @@ void PrintState(const T_MainWindow& form) {
               look.z, LastHitPoint.x, LastHitPoint.y, LastHitPoint.z);
   int alive = 0;
   for (const auto& bot : Engine.Bots) alive += bot.Health > 0 ? 1 : 0;
-  std::printf("ready=%d paused=%d menu=%d page=%s level=%s health=%.0f cash=%.0f weapon=%d ammo=%.0f bots=%d keys=%d "
-              "alive=%d points=%d\n",
+  int active = 0;
+  for (int n = 1; n <= PointCount; ++n) active += ScriptPoints[static_cast<size_t>(n)].Active ? 1 : 0;
+  std::printf("ready=%d paused=%d menu=%d page=%s level=%s health=%.0f cash=%.0f weapon=%d ammo=%.0f bots=%d alive=%d "
+              "keys=%d ",
               GameReady ? 1 : 0, Engine.Paused ? 1 : 0, Engine.Menu.Active ? 1 : 0, Engine.Menu.PageFile.c_str(),
               LastLoadLevel.LevelFolder.c_str(), hero.Health, hero.Cash, hero.CurrentWeapon,
-              static_cast<double>(hero.Weapons[static_cast<size_t>(w)].Ammo), Engine.BotCount, Engine.KeysLeft, alive,
-              PointCount);
+              static_cast<double>(hero.Weapons[static_cast<size_t>(w)].Ammo), Engine.BotCount, alive,
+              Engine.KeysLeft);
+  std::printf("points=%d active=%d arms=%.0f/%.0f/%.0f/%.0f bonus=%.0f\n", PointCount, active,
+              static_cast<double>(hero.Weapons[1].Ammo), static_cast<double>(hero.Weapons[2].Ammo),
+              static_cast<double>(hero.Weapons[3].Ammo), static_cast<double>(hero.Weapons[4].Ammo),
+              static_cast<double>(hero.Bonus));
   std::printf("CONSOLE %s | %s\n", form.Memo1.size() > 0 ? form.Memo1[0].c_str() : "",
               form.Memo1.size() > 1 ? form.Memo1[1].c_str() : "");
   std::fflush(stdout);
@@ -150,6 +156,7 @@ int RunGame(std::vector<std::string> args) {
   std::unique_ptr<platform::SceneSound> sound;
   if (form->SoundActive) sound = std::make_unique<platform::SceneSound>(*audio);
   CreateMainWindow(*form);
+  form->Renderer = renderer.get();
   BindCommandHost(*form);
   FormResize(*form, form->Width, form->Height);
 
@@ -229,6 +236,7 @@ int RunGame(std::vector<std::string> args) {
   FormClose(*form);
   RedrawNow = nullptr;
   Form1 = nullptr;
+  form->Renderer = nullptr;
   renderer.reset();
   sound.reset();
   form.reset();

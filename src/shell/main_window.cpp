@@ -228,7 +228,7 @@ void TimerActiveShadowTimer(T_MainWindow& f) {
   RefreshWorld(Engine);
   f.GLSkyBox1->SetVisible(true);
   if (platform::AskOkCancel("Включить тени?", "Borvik")) {
-    // The depth-map shadows themselves come with the shadow work.
+    SetupShadows(f);
     f.Timer2.SetEnabled(true, now);
     platform::SleepMs(100);
     platform::SleepMs(100);

@@ -14,7 +14,12 @@
 #include "platform/scene/sprites.h"
 #include "platform/scene/water.h"
 #include "commands/commands.h"
+#include "shell/shadows.h"
 #include "shell/timers.h"
+
+namespace platform {
+class Renderer;
+}
 
 // The loading screen: a black panel with a picture, a progress bar and a status line.
 struct T_LoadingPanel {
@@ -76,6 +81,8 @@ struct T_MainWindow {
   platform::HudText* GLHUDText1 = nullptr;
   platform::HudText* GLHUDText2 = nullptr;
   T_LoadingPanel Panel3;
+  T_Shadows Shadows;
+  platform::Renderer* Renderer = nullptr;  // the window's renderer; none in headless runs
 
   std::vector<std::string> Memo1{"1", "LEVEL1"};  // the console file's lines
   bool CameraIsLight = false;                       // F5 / F6: which camera the viewer uses

@@ -220,6 +220,7 @@ void CreateMainWindow(T_MainWindow& f) {
   f.GLHUDText2->SetPosition({10, 40, 0});
   f.GLHUDText2->SetScale(0.6f);
   SetupLoadingPanel(f);
+  CreateShadowHooks(f);
 
   f.GLCadencer1.maxDeltaTime = 0.024;
   f.GLCadencer1.scene = &f.Scene;

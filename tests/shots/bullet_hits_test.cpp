@@ -94,7 +94,9 @@ TEST_F(HitTest, BounceByKind) {
       EXPECT_VEC3_NEAR(slot.Sprite->Direction(), glm::normalize(slant + normal), 1e-5f);
     }
     EXPECT_NEAR(slot.Life, c.life, 1e-6) << "kind " << c.kind;
-    EXPECT_EQ(slot.Sprite->Visible(), c.life > 0 && c.kind != SHOT_GRENADE) << "kind " << c.kind;
+    // A pellet stopped at the wall bursts there, which hides it.
+    EXPECT_EQ(slot.Sprite->Visible(), c.life > 0 && c.kind != SHOT_GRENADE && c.kind != SHOT_PELLET)
+        << "kind " << c.kind;
     world->Release(wall);
   }
 }

@@ -130,7 +130,7 @@ WalkGrid::WalkGrid(const LevelMesh& mesh, float cell) : mesh_(mesh), cell_(cell)
       if (i < 0 || j < 0 || i >= nx_ || j >= nz_) continue;
       for (int other : byCell_[static_cast<size_t>(j) * nx_ + i]) {
         const Place& q = places_[static_cast<size_t>(other)];
-        if (std::abs(q.height - p.height) > kStepHeight) continue;
+        if (!Walkable(p, q)) continue;
         const float top = std::max(p.height, q.height);
         const glm::vec3 a(x0_ + (p.i + 0.5f) * cell_, top, z0_ + (p.j + 0.5f) * cell_);
         const glm::vec3 b(x0_ + (q.i + 0.5f) * cell_, top, z0_ + (q.j + 0.5f) * cell_);
@@ -172,6 +172,26 @@ bool WalkGrid::Blocked(glm::vec3 a, glm::vec3 b) const {
           if (RayHits(t, a + glm::vec3(0, lift, 0), b - a, 1.0f)) return true;
       }
   return false;
+}
+
+bool WalkGrid::Walkable(const Place& p, const Place& q) const {
+  if (std::abs(q.height - p.height) > kStepHeight + cell_ * kMaxSlope) return false;
+  // Along the way the floor may rise by slopes, but by no step higher than
+  // the body can take.
+  const glm::vec2 a(x0_ + (p.i + 0.5f) * cell_, z0_ + (p.j + 0.5f) * cell_);
+  const glm::vec2 b(x0_ + (q.i + 0.5f) * cell_, z0_ + (q.j + 0.5f) * cell_);
+  const int samples = std::max(2, static_cast<int>(cell_ / 10.0f));
+  float h = p.height;
+  for (int s = 1; s <= samples; ++s) {
+    const glm::vec2 at = a + (b - a) * (static_cast<float>(s) / static_cast<float>(samples));
+    const int i = std::clamp(CellI(at.x), 0, nx_ - 1), j = std::clamp(CellJ(at.y), 0, nz_ - 1);
+    float next = h, best = std::numeric_limits<float>::max();
+    for (float surface : CellSurfaces(i, j, at.x, at.y, true))
+      if (std::abs(surface - h) < best) best = std::abs(surface - h), next = surface;
+    if (best > kStepHeight) return false;
+    h = next;
+  }
+  return std::abs(h - q.height) <= kStepHeight;
 }
 
 int WalkGrid::PlaceAt(glm::vec3 p) const {
@@ -244,14 +264,14 @@ bool WalkGrid::Straight(glm::vec3 a, glm::vec3 b) const {
   const glm::vec3 flat(b.x - a.x, 0, b.z - a.z);
   const float length = glm::length(flat);
   if (length < 1e-3f) return true;
-  // Every point of the leg stands on an open place at a height that changes
-  // by steps, and the body's sides pass no wall.
+  // Every point of the leg stands on a place at a height that changes by
+  // steps, and the body's sides pass no wall.
   const int samples = static_cast<int>(length / (cell_ * 0.25f)) + 1;
   float last = a.y;
   for (int s = 1; s <= samples; ++s) {
     const glm::vec3 at = a + (b - a) * (static_cast<float>(s) / static_cast<float>(samples));
     const int k = PlaceAt(at + glm::vec3(0, kStepHeight, 0));
-    if (k < 0 || !Open(k)) return false;
+    if (k < 0) return false;
     const float h = places_[static_cast<size_t>(k)].height;
     if (std::abs(h - last) > kStepHeight) return false;
     last = h;

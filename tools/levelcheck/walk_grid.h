@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 struct LevelMesh {
@@ -22,9 +23,10 @@ std::optional<float> FloorBelow(const LevelMesh& mesh, glm::vec3 from, float max
 bool InsideSolid(const LevelMesh& mesh, glm::vec3 p);
 
 // The hero's body as the grid sees it.
-constexpr float kStepHeight = 45.0f;  // highest step between neighbouring places
+constexpr float kStepHeight = 35.0f;  // highest step between neighbouring places (35 % of the body)
 constexpr float kHeadroom = 150.0f;   // free height above a place
 constexpr float kMinUpFacing = 0.6f;  // normal's y share of a floor (slopes up to about 53 degrees)
+constexpr float kMaxSlope = 1.33f;    // the rise per unit of that slope
 
 // Grid of standable places (cell size in world units). Two places in
 // neighbouring cells are joined when their heights differ by at most a step
@@ -65,6 +67,7 @@ class WalkGrid {
   int CellI(float x) const;
   int CellJ(float z) const;
   std::vector<float> CellSurfaces(int i, int j, float x, float z, bool upFacingOnly) const;
+  bool Walkable(const Place& p, const Place& q) const;
   bool Blocked(glm::vec3 a, glm::vec3 b) const;
   bool Straight(glm::vec3 a, glm::vec3 b) const;
 };

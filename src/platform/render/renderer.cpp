@@ -211,6 +211,19 @@ void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
     glm::vec3 ahead(0.0f, 0.0f, -glm::length(lightEye));
     glm::vec3 towards = lightEye == ahead ? glm::vec3(0, 0, 1) : glm::normalize(lightEye - ahead);
     glUniform3fv(sp.Uniform("LightDirection"), 1, glm::value_ptr(towards));
+    // What the standard program does with the material and the view, so a
+    // program can keep the same look (the shadow-mapped level does).
+    glUniform1i(sp.Uniform("TextureMode"), mode);
+    glUniform2fv(sp.Uniform("UvScale"), 1, glm::value_ptr(uvScale));
+    glUniform1f(sp.Uniform("AlphaTest"), alphaTest);
+    glUniform1i(sp.Uniform("FogOn"), view.fog);
+    glUniform1f(sp.Uniform("FogStart"), view.fogStart);
+    glUniform1f(sp.Uniform("FogEnd"), view.fogEnd);
+    glUniform3fv(sp.Uniform("FogColor"), 1, glm::value_ptr(glm::vec3(view.fogColor)));
+    glm::vec3 ambient(0.25f);
+    if (light) ambient += glm::vec3(light->ambient);
+    glUniform3fv(sp.Uniform("Ambient"), 1, glm::value_ptr(ambient));
+    glUniform3fv(sp.Uniform("LightDiffuse"), 1, glm::value_ptr(light ? glm::vec3(light->diffuse) : glm::vec3(0.0f)));
     return;
   }
   glUniform4fv(Uniform(p, "uDiffuse"), 1, glm::value_ptr(diffuse));

@@ -20,7 +20,11 @@ namespace platform {
 //   mat4 ModelMatrix, ViewMatrix, ModelViewMatrix, ProjectionMatrix;
 //   mat3 NormalMatrix (eye space); sampler2D DiffuseMap on unit 0;
 //   vec4 DiffuseColor; vec3 LightDirection and LightPosition (eye space,
-//   direction towards the light); attributes 0 position, 1 normal, 2 uv.
+//   direction towards the light); attributes 0 position, 1 normal, 2 uv;
+//   and what the standard program uses for the same look: int TextureMode
+//   (0 none, 1 modulate, 2 replace), vec2 UvScale, float AlphaTest (discard
+//   below), bool FogOn, float FogStart and FogEnd (eye distance), vec3
+//   FogColor, Ambient and LightDiffuse. The standard program flips uv's V.
 // Uniforms a program does not declare are skipped.
 class ShaderProgram {
  public:

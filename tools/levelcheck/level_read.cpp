@@ -1,4 +1,4 @@
-// Test helper: level read-back through the game's 3DS reader.
+// A level read straight from its 3DS file through the game's 3DS reader.
 #include "level_read.h"
 
 #include <glm/vec3.hpp>

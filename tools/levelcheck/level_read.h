@@ -1,4 +1,4 @@
-// Test helper: a level scene read back from its 3DS file into the game's
+// A level scene read straight from its 3DS file into the game's
 // world frame (centred on the barycentre, stood upright).
 #pragma once
 #include <filesystem>

@@ -1,0 +1,61 @@
+// Depth-map shadows of the level, switched on by the player's answer to the
+// shadow question: the light's depth map of the world, the matrices that carry
+// eye coordinates into it, the level's materials drawn through the shadow
+// program, and the render hooks that keep all of it up to date each frame.
+#pragma once
+#include <glm/mat4x4.hpp>
+
+#include "platform/render/shader_program.h"
+
+namespace platform {
+class Camera;
+class DepthMapRenderer;
+class DirectRender;
+class Renderer;
+}  // namespace platform
+struct T_MainWindow;
+
+// The program files, read from the game folder.
+constexpr const char* SHADOW_VERTEX_FILE = "shadowmap_vp.glsl";
+constexpr const char* SHADOW_FRAGMENT_FILE = "shadowmap_fp.glsl";
+constexpr int SHADOW_MAP_SIZE = 512;  // texels a side
+constexpr int SHADOW_MAP_UNIT = 8;    // texture unit of the "ShadowMap" sampler
+// The light camera's own cone (28 degrees, near plane 3000) barely reaches
+// the ground around the hero: the map is drawn from the same place with a
+// cone of about 48 degrees and a nearer near plane, some 3000 units across
+// where the hero stands.
+constexpr float SHADOW_FOCAL_LENGTH = 57.5f;
+constexpr float SHADOW_NEAR = 1000.0f, SHADOW_FAR = 10000.0f;
+
+// Matrices are glm's (column vectors): EyeToLight applies CameraInverse
+// first and BiasMatrix last.
+struct T_Shadows {
+  platform::DirectRender* Initialize = nullptr;            // first child of the scene root
+  platform::DirectRender* PrepareShadowMapping = nullptr;  // after the sky, before the world
+  platform::DirectRender* GLDirectOpenGL1 = nullptr;       // under the world; draws nothing
+  platform::DepthMapRenderer* ShadowRenderer = nullptr;    // made when the shadows are set up
+  platform::Camera* LightCamera = nullptr;  // the map's view: from the light, at the hero
+  platform::ShaderProgram GLSLShader1;                     // disabled until then
+  glm::mat4 BiasMatrix{1.0f};       // clip space -1..1 to texture space 0..1
+  glm::mat4 LightModelView{1.0f};   // the light camera's view while the depth map is drawn
+  glm::mat4 LightProjection{1.0f};  // and its projection
+  glm::mat4 CameraInverse{1.0f};    // inverse of the main pass's view
+  glm::mat4 EyeToLight{1.0f};       // handed to the program as "EyeToLightMatrix"
+};
+
+// Makes the three hook objects in their places and binds the program's
+// events; nothing is drawn differently until SetupShadows has run.
+void CreateShadowHooks(T_MainWindow& form);
+// On OK to the shadow question. Reads the program files first: when one is
+// missing or does not compile, says so once (log and error box) and leaves
+// the level unshadowed. True when the shadows are on.
+bool SetupShadows(T_MainWindow& form);
+platform::DepthMapRenderer& CreateShadowRenderer(T_MainWindow& form);
+
+void ShadowBeforeRender(T_MainWindow& form, const glm::mat4& view, const glm::mat4& projection);
+void ShadowAfterRender(T_MainWindow& form);
+void InitializeRender(T_MainWindow& form);
+void PrepareShadowMappingRender(T_MainWindow& form);
+void GLSLShader1Apply(T_MainWindow& form, platform::ShaderProgram& shader);
+// True when the hooks have work: the game runs and the player took shadows.
+bool ShadowsActive(const T_MainWindow& form);

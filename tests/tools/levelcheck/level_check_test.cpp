@@ -1,0 +1,81 @@
+// The level check on small levels made here: a floor cut in two by a wall.
+#include "level_check.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+namespace {
+
+// Appends a triangle, wound so that its normal points away from inside.
+void Face(LevelMesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 inside) {
+  if (glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - inside) < 0) std::swap(b, c);
+  mesh.corners.insert(mesh.corners.end(), {a, b, c});
+}
+
+void Box(LevelMesh& mesh, glm::vec3 lo, glm::vec3 hi) {
+  const glm::vec3 mid = (lo + hi) / 2.0f;
+  auto corner = [&](int i) { return glm::vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z); };
+  const int quads[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+  for (const auto& q : quads) {
+    Face(mesh, corner(q[0]), corner(q[1]), corner(q[2]), mid);
+    Face(mesh, corner(q[0]), corner(q[2]), corner(q[3]), mid);
+  }
+}
+
+// A 2000 x 2000 floor at height 0, and a wall from one side to the other at x = 500.
+LevelMesh Room() {
+  LevelMesh mesh;
+  const glm::vec3 below(0, -100, 0);
+  Face(mesh, {-1000, 0, -1000}, {1000, 0, -1000}, {1000, 0, 1000}, below);
+  Face(mesh, {-1000, 0, -1000}, {1000, 0, 1000}, {-1000, 0, 1000}, below);
+  Box(mesh, {480, 0, -1000}, {520, 400, 1000});
+  return mesh;
+}
+
+CheckedPoint Point(int n, glm::vec3 at, const std::string& action, float radius = 150) {
+  return {n, at, radius, action, "m.3DS", true};
+}
+
+bool Says(const LevelReport& r, const std::string& text) {
+  for (const auto& p : r.problems)
+    if (p.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(LevelCheck, AFinishableLevelPasses) {
+  const LevelReport r = CheckLevel(Room(), {Point(1, {-500, 40, 0}, "GameStart>1>"), Point(2, {-800, 40, 600}, "GameKey>*>"),
+                                            Point(3, {-200, 40, -700}, "GameEnd>EVEL2>"),
+                                            Point(4, {300, 40, 0}, "МИНАЛОВУШКА>300;40;0;0;>"),
+                                            Point(5, {800, 40, 0}, "БОТ>10>")});
+  EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+  EXPECT_EQ(r.facts[0], "5 points, 1 keys");
+  EXPECT_EQ(r.facts[1], "start point -500,40,0");
+}
+
+TEST(LevelCheck, EveryFaultGetsItsLine) {
+  CheckedPoint missing = Point(9, {-300, 40, 300}, "БАКСЫ>40>");
+  missing.modelFound = false;
+  missing.model = "models\\нет.3DS";
+  const LevelReport r =
+      CheckLevel(Room(), {Point(1, {-500, 40, 0}, "GameStart>1>"), Point(2, {500, 40, 0}, "GameKey>*>"),
+                          Point(3, {800, 40, 0}, "GameKey>*>"), Point(4, {-200, 40, -700}, "GameEnd>EVEL2>"),
+                          Point(5, {0, 40, 0}, "МИНАЛОВУШКА>1;2;x;0;>"), Point(6, {0, 40, 0}, "БОТ>12>"),
+                          Point(7, {0, 40, 0}, "АПТЕКА>15>"), Point(8, {0, -300, 0}, "АПТЕЧКА>15>"), missing});
+  EXPECT_TRUE(Says(r, "point 2 «GameKey>*>» at 500,40,0 stands inside a wall"));
+  EXPECT_TRUE(Says(r, "point 3 «GameKey>*>» at 800,40,0 cannot be reached on foot from the start"));
+  EXPECT_TRUE(Says(r, "point 5 «МИНАЛОВУШКА>1;2;x;0;>»: the mine's blast point is not x;y;z;w;"));
+  EXPECT_TRUE(Says(r, "point 6 «БОТ>12>»: bot kind out of 0 to 10"));
+  EXPECT_TRUE(Says(r, "point 7 «АПТЕКА>15>»: unknown action «АПТЕКА»"));
+  EXPECT_TRUE(Says(r, "point 8 «АПТЕЧКА>15>» at 0,-300,0 has no floor under it"));
+  EXPECT_TRUE(Says(r, "point 9 «БАКСЫ>40>»: marker model models\\нет.3DS not found"));
+  EXPECT_FALSE(Says(r, "point 4")) << "the exit can be reached";
+}
+
+TEST(LevelCheck, ALevelWithoutStartOrExitFails) {
+  const LevelReport r = CheckLevel(Room(), {Point(1, {0, 40, 0}, "GameKey>*>")});
+  EXPECT_TRUE(Says(r, "no start point"));
+  EXPECT_TRUE(Says(r, "no exit"));
+}
+
+}  // namespace
