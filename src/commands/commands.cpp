@@ -102,8 +102,13 @@ void RunCommand(std::string_view commandView) {
     if (CommandHost.MenuBackgroundOpaque) CommandHost.MenuBackgroundOpaque();
   }
   if (command == "ИГРАТЬ") {
+    // Level 1's files were deleted as soon as they were loaded: the way back
+    // from the game-over page unpacks them again.
+    DeleteLevelFiles("Levels\\1\\");
+    UnpackLevelArchive("Levels\\1\\");
     LoadSceneStandard("Levels\\1\\", "Level.3ds");
     LoadScriptFile("Levels\\1\\Levels.Script");
+    DeleteLevelFiles("Levels\\1\\");
     SetupLevelMaterials(Engine);
     Engine.Menu.Active = false;
     Engine.Paused = false;

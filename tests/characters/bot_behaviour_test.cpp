@@ -21,12 +21,12 @@ using BotBehaviour = BotWorld;
 
 glm::vec3 Flat(const glm::vec3& v) { return glm::normalize(glm::vec3(v.x, 0, v.z)); }
 
-// Emitters under a node playing one of the given samples.
+// How often emitters under a node were started with one of the samples.
 int Playing(const platform::Node& node, const std::vector<std::string>& samples) {
   int n = 0;
   for (size_t i = 0; i < node.ChildCount(); ++i)
     if (const auto* e = dynamic_cast<const platform::SoundEmitter*>(&node.Child(i)))
-      for (const auto& s : samples) n += !s.empty() && e->sample == s ? 1 : 0;
+      for (const auto& s : samples) n += !s.empty() && e->sample == s ? static_cast<int>(e->playCount) : 0;
   return n;
 }
 
