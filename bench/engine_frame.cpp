@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "characters/bot_body.h"
@@ -60,15 +61,24 @@ namespace fs = std::filesystem;
 constexpr int kLiveBots = 100;
 constexpr double kDt = 0.02;
 
+// The thread's own processor time, which other programs on the machine do
+// not inflate (wall time does, when they take the cores).
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 struct Series {
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   std::vector<long long> allocs;
-  void Add(double t, long long a) {
+  void Add(double t, double c, long long a) {
     ms.push_back(t);
+    cpu.push_back(c);
     allocs.push_back(a);
   }
-  double Quantile(double q) const {
-    std::vector<double> s = ms;
+  static double Quantile(const std::vector<double>& v, double q) {
+    std::vector<double> s = v;
     std::sort(s.begin(), s.end());
     return s.empty() ? 0.0 : s[std::min(s.size() - 1, static_cast<size_t>(q * static_cast<double>(s.size())))];
   }
@@ -87,17 +97,21 @@ template <class F>
 void Measure(Series& s, F&& step) {
   allocations = 0;
   counting = true;
+  const double c0 = ThreadMs();
   const auto t0 = std::chrono::steady_clock::now();
   step();
   const auto t1 = std::chrono::steady_clock::now();
+  const double c1 = ThreadMs();
   counting = false;
-  s.Add(std::chrono::duration<double, std::milli>(t1 - t0).count(), allocations);
+  s.Add(std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, allocations);
 }
 
 void Report(const char* what, const Series& s) {
-  std::printf("engine_frame: %-16s median %.3f ms  p99 %.3f ms  max %.3f ms  allocations %.2f/frame (%lld of %zu frames)\n",
-              what, s.Quantile(0.5), s.Quantile(0.99), s.Quantile(1.0), s.AllocsPerFrame(), s.FramesWithAllocs(),
-              s.ms.size());
+  std::printf("engine_frame: %-16s wall median %.3f ms p99 %.3f ms max %.3f ms | processor median %.3f ms p99 %.3f ms "
+              "max %.3f ms | allocations %.2f/frame (%lld of %zu frames)\n",
+              what, Series::Quantile(s.ms, 0.5), Series::Quantile(s.ms, 0.99), Series::Quantile(s.ms, 1.0),
+              Series::Quantile(s.cpu, 0.5), Series::Quantile(s.cpu, 0.99), Series::Quantile(s.cpu, 1.0),
+              s.AllocsPerFrame(), s.FramesWithAllocs(), s.ms.size());
 }
 
 fs::path DefaultData(const char* argv0) {
@@ -110,7 +124,7 @@ fs::path DefaultData(const char* argv0) {
 
 int main(int argc, char** argv) {
   fs::path data = DefaultData(argv[0]);
-  int frames = 1500, warmup = 500;
+  int frames = 1500, warmup = 1500;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--data") data = argv[i + 1];
@@ -155,9 +169,22 @@ int main(int argc, char** argv) {
       }
       hero.CurrentWeapon = WEAPON_RIFLE;
       platform::SetKeyHeld(platform::Key::MouseLeft, true);
+      // Steady play: the hero is kept alive and loaded (what the bots' shots
+      // take is summed), and the bots his rifle hits are healed again, so
+      // that no death (loot, log lines) falls into the measured frames.
+      double healthLost = 0;
+      long long botHits = 0;
+      std::vector<float> startHealth;
+      for (const auto& bot : Engine.Bots) startHealth.push_back(bot.Health);
       auto keepHeroGoing = [&] {
+        healthLost += 1e9 - hero.Health;
         hero.Weapons[WEAPON_RIFLE].Ammo = 1e9f;
         hero.Health = 1e9f;
+        for (size_t b = 0; b < Engine.Bots.size(); ++b)
+          if (Engine.Bots[b].Health < startHealth[b]) {
+            ++botHits;
+            Engine.Bots[b].Health = startHealth[b];
+          }
       };
       auto frame = [&](Series* physics, Series* update, Series* scene) {
         keepHeroGoing();
@@ -172,6 +199,8 @@ int main(int argc, char** argv) {
       for (int f = 0; f < warmup; ++f) frame(nullptr, nullptr, nullptr);
 
       Series physics, update, scene;
+      healthLost = 0;
+      botHits = 0;
       int full = 0, far = 0, alive = 0, shots = 0;
       for (int f = 0; f < frames; ++f) {
         frame(&physics, &update, &scene);
@@ -187,8 +216,8 @@ int main(int argc, char** argv) {
                   "measured frames of %.0f ms\n",
                   Engine.BotCount, fromScript, PointCount, warmup, frames, kDt * 1000);
       std::printf("engine_frame: per frame on average %.1f living bots, %.1f in full detail, %.1f far, %.1f of %d "
-                  "bullet slots flying; hero health lost %.0f\n",
-                  alive / n, full / n, far / n, shots / n, BULLET_SLOTS, 1e9 - hero.Health);
+                  "bullet slots flying; the bots' hits took %.0f of the hero's health, the rifle hit bots %lld times\n",
+                  alive / n, full / n, far / n, shots / n, BULLET_SLOTS, healthLost, botHits);
       Report("UpdateEngine", update);
       Report("collision step", physics);
       Report("scene update", scene);
