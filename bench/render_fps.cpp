@@ -214,6 +214,30 @@ int main(int argc, char** argv) {
     t.SetPosition(10, 10.0f + 40 * i, 0);
   }
 
+  // Bots as the game draws them: proxies of invisible masters, three of the
+  // full mesh near the camera and twenty of a low-detail mesh farther away.
+  std::ofstream(dir / "far.smd") << Character(6, 8);
+  auto& bots = world.AddChild<DummyCube>("bots");
+  auto& nearMaster = bots.AddChild<Actor>("near master");
+  auto& farMaster = bots.AddChild<Actor>("far master");
+  for (auto* m : {&nearMaster, &farMaster}) {
+    m->materials = &materials;
+    m->SetVisible(false);
+  }
+  nearMaster.LoadMesh((dir / "guy.smd").string());
+  farMaster.LoadMesh((dir / "far.smd").string());
+  for (int i = 0; i < 23; ++i) {
+    const bool near = i < 3;
+    auto& proxy = bots.AddChild<ActorProxy>("bot" + std::to_string(i));
+    proxy.master = near ? &nearMaster : &farMaster;
+    proxy.storeBonesMatrix = near;
+    proxy.SetDirection(0, 1, 0);
+    proxy.SetPosition(near ? -200.0f + 200 * i : -1400.0f + 140 * (i - 3), 0, near ? 100.0f : -900.0f - 60 * (i % 4));
+    proxy.player.SetRange(0, proxy.master->FrameCount() - 1);
+    proxy.player.interval = 50;
+  }
+  bots.SetVisible(false);
+
   std::printf("render_fps: %dx%d, %s\n", window->Width(), window->Height(), window->GlVersion().c_str());
   depthMap.SetVisible(false);
   Result plain = Run(*window, *renderer, scene, camera, materials, frames);
@@ -222,6 +246,11 @@ int main(int argc, char** argv) {
   Result shadowed = Run(*window, *renderer, scene, camera, materials, frames);
   std::printf("render_fps: with 512x512 shadow pass: %.1f FPS (%lld triangles a frame)\n", shadowed.fps,
               shadowed.triangles);
+  depthMap.SetVisible(false);
+  bots.SetVisible(true);
+  Result withBots = Run(*window, *renderer, scene, camera, materials, frames);
+  std::printf("render_fps: with 3 full-detail and 20 far bots, no shadow pass: %.1f FPS (%lld triangles a frame)\n",
+              withBots.fps, withBots.triangles);
   if (!screenshot.empty()) renderer->SaveScreenshot(screenshot);
   fs::remove_all(dir);
   return 0;

@@ -105,6 +105,8 @@ void LoadCatalogue(T_Storage& storage) {
       platform::SetCurrentFolder(Under(storage, row.Folder));
       entry.Folder = platform::CurrentFolder().string();
       if (row.GameMaterials) actor.materials = storage.MaterialLibrary;
+      // Its pictures are decoded when first drawn, long after the loading.
+      if (row.GameMaterials && storage.MaterialLibrary) storage.MaterialLibrary->AddTextureFolder(entry.Folder);
       actor.LoadMesh(row.Mesh);
       actor.reference = platform::ActorReference::Skeleton;
       actor.autoCentering = true;  // takes effect on a later load, as the mesh is already in
@@ -124,6 +126,7 @@ void LoadCatalogue(T_Storage& storage) {
   Attempt(first, [&] {
     platform::SetCurrentFolder(Under(storage, kWeaponFolder));
     weapon.materials = storage.MaterialLibrary;
+    if (storage.MaterialLibrary) storage.MaterialLibrary->AddTextureFolder(platform::CurrentFolder().string());
     weapon.LoadMesh(kWeaponMesh);
   });
   platform::SetCurrentFolder(storage.Folder);

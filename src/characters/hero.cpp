@@ -36,8 +36,9 @@ void CreateHero(T_Player_smd& hero, platform::Node& parent, const glm::vec4& pos
 void LoadHeroModel(T_Player_smd& hero, const std::string& file, platform::MaterialLibrary* library) {
   if (!hero.Actor) return;
   hero.MaterialLibrary = library;
-  // The skin pictures stay in the hero's folder after the loading is done.
-  if (library) library->texturePaths = platform::CurrentFolder().string();
+  // The skin pictures stay in the hero's folder after the loading is done;
+  // the library also serves the first bot kind and the bot weapon.
+  if (library) library->AddTextureFolder(platform::CurrentFolder().string());
   hero.Actor->materials = library;
   hero.Actor->LoadMesh(file);
   // The model is stored Z-up: this stands it upright.

@@ -50,10 +50,12 @@ struct T_Player_smd {
   double ShotNoise = 0;  // seconds left of the last loud shot's noise
 
   // Not in the original record: the collision body of Body (owned by the
-  // collision manager), and the hand model's materials (its texture is
-  // switched with the weapon, so it gets a library of its own).
+  // collision manager), the hand model's materials (its texture is switched
+  // with the weapon, so it gets a library of its own), and how long he has
+  // been falling.
   platform::DynamicBody* Collider = nullptr;
   std::shared_ptr<platform::MaterialLibrary> WeaponMaterials;
+  float DeathTime = 0;  // seconds since he fell (health 0 or below); 0 while alive
 };
 
 // The hero model's animations by index (0 is the mesh's own pose).

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "characters/bot_behaviour.h"
 #include "engine/engine.h"
 #include "engine/level_loading.h"
 #include "platform/core/clock.h"
@@ -142,7 +143,10 @@ void RunCommand(std::string_view commandView) {
     LoadMenu(Engine.Menu, "GameOver.Menu_Save");
     if (CommandHost.MenuBackgroundOpaque) CommandHost.MenuBackgroundOpaque();
   }
-  if (command == "ИГРАТЬ") Play();
+  if (command == "ИГРАТЬ") {
+    Play();
+    RestartHero(Engine);  // after a game over: full health, starting weapons
+  }
   if (command == "ЗАГРУЗКА") LoadMenu(Engine.Menu, "Menu_ЗАГРУЗКА.Menu_Save");
   if (command == "НАСТРОЙКИ") LoadMenu(Engine.Menu, "Menu_НАСТРОЙКИ.Menu_Save");
   if (command == "АВТОРЫ") LoadMenu(Engine.Menu, "Menu_Авторы.Menu_Save");

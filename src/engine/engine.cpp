@@ -60,6 +60,7 @@ void BindEngineComponents(T_GameEngine_01& engine, const T_EngineComponents& c) 
   engine.Storage.LightmapLibrary = c.GameMaterials;
   engine.Storage.SoundLibrary = c.SoundLibrary;
   engine.Storage.ActorParent = c.LinkWorld;
+  engine.SkinMaterials = c.SkinMaterials;
   Music.Emitter = c.MusicEmitter;
   Music.SoundActive = c.SoundActive;
 }
@@ -173,8 +174,11 @@ void UpdateEngine(T_GameEngine_01& engine, float dt) {
   UpdateScriptPoints(dt);
   AttachHeroWeapon(engine.Hero);
   HeroModelUpdate(engine.Hero);
-  HeroControl(engine.Hero, dt);
-  MouseLook(engine.Hero, engine.WindowWidth / 2, engine.WindowHeight / 2, 6);
+  // A fallen hero is no longer steered: his death animation plays out.
+  if (!(engine.Hero.Body && engine.Hero.Health <= 0)) {
+    HeroControl(engine.Hero, dt);
+    MouseLook(engine.Hero, engine.WindowWidth / 2, engine.WindowHeight / 2, 6);
+  }
   FlyBullets(BulletPool, 0.3, dt);
   UpdateBlasts(BulletPool, engine.DynamicRoot, engine.BoomPFX, engine.BoomTrailPFX, dt);
   for (int i = 0; i < static_cast<int>(engine.Bots.size()); ++i)
@@ -182,10 +186,7 @@ void UpdateEngine(T_GameEngine_01& engine, float dt) {
   HitHero(engine, dt);
   for (const auto& mesh : engine.LevelMeshes) HitLevelMesh(BulletPool, mesh.SceneMesh, dt);
   BotsStep(engine, dt);
-
-  // The engine's keys. Spawning comes with the bots.
-  if (platform::KeyHeldChar(U'~'))
-    for (int i = 0; i < static_cast<int>(engine.Bots.size()); ++i) BotRevive(engine, i);
+  BotKeys(engine);
 }
 
 void RefreshWorld(T_GameEngine_01& engine) {

@@ -54,6 +54,9 @@ struct T_GameEngine_01 {
   std::vector<T_Level_Mesh> LevelMeshes;
   std::vector<T_Player_smd_Proxy> Bots;
   T_Player_smd Hero;
+  // Not in the original record: the main window's GLMatLib2, which bot skins
+  // are added to.
+  platform::MaterialLibrary* SkinMaterials = nullptr;
 };
 
 extern T_GameEngine_01 Engine;
@@ -71,6 +74,7 @@ struct T_EngineComponents {
   platform::Node* LinkMenu = nullptr;
   platform::Node* LinkWorld = nullptr;
   platform::CollisionManager* DCEManager = nullptr;
+  platform::MaterialLibrary* SkinMaterials = nullptr;  // GLMatLib2
   platform::SoundEmitter* MusicEmitter = nullptr;  // "mm" under the player camera
   bool SoundActive = false;                         // an audio device is playing
 };
@@ -84,3 +88,14 @@ void RefreshWorld(T_GameEngine_01& engine);
 void ClearDynamicRoot(T_GameEngine_01& engine);
 void UpdateBotDetail(T_GameEngine_01& engine, int maxFull, float range);
 void HitHero(T_GameEngine_01& engine, float dt);
+
+// Bots only come, never go: this many at most (the spawn keys repeat while
+// held). Reaching the bound is logged.
+constexpr int MAX_BOTS = 200;
+// A bot of catalogue entry kindIndex at position; returns its index in Bots,
+// or -1 when there is no such kind (no catalogue yet) or the bound is reached.
+// References into Bots do not survive it: keep indexes.
+int SpawnBot(T_GameEngine_01& engine, int kindIndex, const glm::vec4& position);
+// The engine's bot keys: "~" revives every bot, "+" spawns a random kind of
+// the first ten, "0" the eleventh, each at a random place near the origin.
+void BotKeys(T_GameEngine_01& engine);

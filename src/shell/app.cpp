@@ -20,8 +20,8 @@
 #include "platform/window/input.h"
 #include "platform/window/window.h"
 #include "shell/frame_times.h"
-#include "shell/input_script.h"
 #include "scripts/script_points.h"
+#include "shell/input_script.h"
 #include "shell/main_window.h"
 #include "shots/bullet_pool.h"
 
@@ -85,12 +85,16 @@ void PrintState(const T_MainWindow& form) {
   const glm::vec3 look = hero.Body ? HeroAimVector(hero) : glm::vec3(0.0f);
   std::printf("STATE hero=%.1f,%.1f,%.1f look=%.3f,%.3f,%.3f hit=%.1f,%.1f,%.1f ", at.x, at.y, at.z, look.x, look.y,
               look.z, LastHitPoint.x, LastHitPoint.y, LastHitPoint.z);
+  int alive = 0;
+  for (const auto& bot : Engine.Bots) alive += bot.Health > 0 ? 1 : 0;
   int active = 0;
   for (int n = 1; n <= PointCount; ++n) active += ScriptPoints[static_cast<size_t>(n)].Active ? 1 : 0;
-  std::printf("ready=%d paused=%d menu=%d page=%s level=%s health=%.0f cash=%.0f weapon=%d ammo=%.0f bots=%d keys=%d ",
+  std::printf("ready=%d paused=%d menu=%d page=%s level=%s health=%.0f cash=%.0f weapon=%d ammo=%.0f bots=%d alive=%d "
+              "keys=%d ",
               GameReady ? 1 : 0, Engine.Paused ? 1 : 0, Engine.Menu.Active ? 1 : 0, Engine.Menu.PageFile.c_str(),
               LastLoadLevel.LevelFolder.c_str(), hero.Health, hero.Cash, hero.CurrentWeapon,
-              static_cast<double>(hero.Weapons[static_cast<size_t>(w)].Ammo), Engine.BotCount, Engine.KeysLeft);
+              static_cast<double>(hero.Weapons[static_cast<size_t>(w)].Ammo), Engine.BotCount, alive,
+              Engine.KeysLeft);
   std::printf("points=%d active=%d arms=%.0f/%.0f/%.0f/%.0f bonus=%.0f\n", PointCount, active,
               static_cast<double>(hero.Weapons[1].Ammo), static_cast<double>(hero.Weapons[2].Ammo),
               static_cast<double>(hero.Weapons[3].Ammo), static_cast<double>(hero.Weapons[4].Ammo),

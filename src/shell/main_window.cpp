@@ -153,6 +153,7 @@ void InitGame(T_MainWindow& f) {
   c.Trail = f.Bullet_Trail;
   c.SoundLibrary = &f.GLSoundLib;
   c.GameMaterials = &f.GLMatLibGame;
+  c.SkinMaterials = &f.GLMatLib2;
   c.LinkMenu = f.Link_Menu;
   c.LinkWorld = f.Link_wForm;
   c.DCEManager = f.GLDCEManager1.get();

@@ -35,7 +35,14 @@ void Turn(T_X_Bullet& slot, const glm::vec3& d) {
 
 }  // namespace
 
-bool StepDue(const T_X_Bullet& slot) { return slot.StepTimer.Sum >= slot.StepTimer.Period; }
+// Only on the frame the head has just stepped (the timer ran out and was not
+// re-armed yet). On the frame before, the sum has already reached the period
+// but the head has not moved: a test then would take the stretch behind the
+// head for the step, and the level test would put the bullet on a wall up to
+// three steps ahead, past every character in between.
+bool StepDue(const T_X_Bullet& slot) {
+  return slot.StepTimer.Remaining <= 0 && slot.StepTimer.Sum >= slot.StepTimer.Period;
+}
 
 glm::vec3 BulletPosition(const T_X_Bullet& slot) { return slot.Head ? slot.Head->AbsolutePosition() : glm::vec3(0); }
 

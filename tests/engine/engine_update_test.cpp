@@ -97,7 +97,7 @@ TEST_F(EngineUpdateTest, BotDetailByDistanceAndArrayOrder) {
     bot.Model = &scene_.AddChild<platform::ActorProxy>("model");
     bot.FarModel = &scene_.AddChild<platform::ActorProxy>("far");
     bot.FarModel->SetVisible(false);  // a dead bot's far model is left as it is
-    bot.WeaponModel = &scene_.AddChild<platform::DummyCube>("weapon");
+    bot.WeaponModel = &scene_.AddChild<platform::ActorProxy>("weapon");
     manager.Dynamic(*bot.Body).active = !c.collision;
     Engine.Bots.push_back(bot);
   }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "bullet_fixture.h"
+#include "characters/bot_behaviour.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/scene/actor.h"
@@ -157,6 +158,11 @@ TEST_F(BlastTest, TheHeroIsHurtByHisOwnGrenadeAndMayDieOfIt) {
   slot.Speed = 80;  // slowed by a wall
   CheckBlast(slot);
   EXPECT_EQ(Engine.Hero.Health, 50 - 91);  // (600 - 100) / 40 x 22 / 3, rounded down
+  // He falls first; the game-over page opens when the fall is over.
+  EXPECT_FALSE(Engine.Paused);
+  Engine.FrameTime = HERO_DEATH_FALLBACK;
+  HeroDeath(Engine);
+  Engine.FrameTime = 0;
   EXPECT_TRUE(Engine.Paused);
   EXPECT_EQ(Engine.Menu.PageFile, "GameOver.Menu_Save");
 }

@@ -170,7 +170,8 @@ std::optional<glm::mat4> Actor::AbsoluteBoneMatrix(std::string_view bone) const 
 void Actor::PosedPositions(int frame, std::vector<glm::vec3>& out) const {
   out.clear();
   if (!HasMesh()) return;
-  std::vector<glm::mat4> global, skinning;
+  // Scratch space kept between calls: ray tests pose meshes on every frame.
+  thread_local std::vector<glm::mat4> global, skinning;
   PoseAt(frame, global);
   // The offset is already in the bone matrices, but inverseBind expects
   // the uncentred pose: undo it there and apply it once to the result.
@@ -190,7 +191,7 @@ void Actor::Progress(double dt) {
 
 std::optional<RayHit> Actor::RayCast(const glm::vec3& origin, const glm::vec3& direction) const {
   if (!HasMesh()) return std::nullopt;
-  std::vector<glm::vec3> posed;
+  thread_local std::vector<glm::vec3> posed;
   PosedPositions(player.currentFrame, posed);
   return RayCastPosedMesh(AbsoluteMatrix(), posed, mesh_.indices, origin, direction, normalsInverted);
 }

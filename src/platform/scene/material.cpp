@@ -25,6 +25,18 @@ Material* MaterialLibrary::Find(std::string_view name) const {
   return nullptr;
 }
 
+void MaterialLibrary::AddTextureFolder(const std::string& folder) {
+  if (folder.empty()) return;
+  std::string_view rest = texturePaths;
+  while (!rest.empty()) {
+    const auto cut = rest.find(';');
+    if (rest.substr(0, cut) == folder) return;
+    rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+  }
+  if (!texturePaths.empty()) texturePaths += ';';
+  texturePaths += folder;
+}
+
 std::string MaterialLibrary::FindTextureFile(std::string_view file) const {
   std::string_view rest = texturePaths;
   while (!rest.empty()) {

@@ -54,6 +54,8 @@ class MaterialLibrary {
   // means the current folder. Relative folders resolve at decode time.
   std::string texturePaths;
 
+  // Appends a folder to texturePaths unless it is there already.
+  void AddTextureFolder(const std::string& folder);
   // The full path a texture file would be read from (the first search folder
   // that has it; else the name as given).
   std::string FindTextureFile(std::string_view file) const;

@@ -1,0 +1,236 @@
+// Time and heap allocations of the engine's frame update (UpdateEngine, no
+// drawing) on demo level 1 with 100 living bots spread over the level: the
+// level's own bot points plus bots spawned on a grid, three of them in full
+// detail and the rest far; the hero holds the rifle's trigger all along, so
+// the bullet ring stays full, and the level's script points are there. The
+// collision step and the scene update that surround the frame update in the
+// game are measured apart.
+//
+//   bench_engine_frame [--data GAME_FOLDER] [--frames N] [--warmup N]
+//
+// GAME_FOLDER is a folder made by make-gamedata (default: the e2e-data folder
+// of the build this program belongs to). It is copied to a temporary folder.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <time.h>
+#include <unistd.h>
+
+#include "characters/bot_body.h"
+#include "engine/engine.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/physics/collision_manager.h"
+#include "platform/scene/actor_proxy.h"
+#include "platform/window/dialogs.h"
+#include "platform/window/input.h"
+#include "scripts/script_points.h"
+#include "shell/main_window.h"
+#include "shots/bullet_pool.h"
+
+namespace {
+
+bool counting = false;
+long long allocations = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLiveBots = 100;
+constexpr double kDt = 0.02;
+
+// The thread's own processor time, which other programs on the machine do
+// not inflate (wall time does, when they take the cores).
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct Series {
+  std::vector<double> ms, cpu;
+  std::vector<long long> allocs;
+  void Add(double t, double c, long long a) {
+    ms.push_back(t);
+    cpu.push_back(c);
+    allocs.push_back(a);
+  }
+  static double Quantile(const std::vector<double>& v, double q) {
+    std::vector<double> s = v;
+    std::sort(s.begin(), s.end());
+    return s.empty() ? 0.0 : s[std::min(s.size() - 1, static_cast<size_t>(q * static_cast<double>(s.size())))];
+  }
+  double AllocsPerFrame() const {
+    long long sum = 0;
+    for (long long a : allocs) sum += a;
+    return allocs.empty() ? 0.0 : static_cast<double>(sum) / static_cast<double>(allocs.size());
+  }
+  long long FramesWithAllocs() const {
+    return std::count_if(allocs.begin(), allocs.end(), [](long long a) { return a > 0; });
+  }
+};
+
+// Runs one step, timing it and counting its allocations.
+template <class F>
+void Measure(Series& s, F&& step) {
+  allocations = 0;
+  counting = true;
+  const double c0 = ThreadMs();
+  const auto t0 = std::chrono::steady_clock::now();
+  step();
+  const auto t1 = std::chrono::steady_clock::now();
+  const double c1 = ThreadMs();
+  counting = false;
+  s.Add(std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, allocations);
+}
+
+void Report(const char* what, const Series& s) {
+  std::printf("engine_frame: %-16s wall median %.3f ms p99 %.3f ms max %.3f ms | processor median %.3f ms p99 %.3f ms "
+              "max %.3f ms | allocations %.2f/frame (%lld of %zu frames)\n",
+              what, Series::Quantile(s.ms, 0.5), Series::Quantile(s.ms, 0.99), Series::Quantile(s.ms, 1.0),
+              Series::Quantile(s.cpu, 0.5), Series::Quantile(s.cpu, 0.99), Series::Quantile(s.cpu, 1.0),
+              s.AllocsPerFrame(), s.FramesWithAllocs(), s.ms.size());
+}
+
+fs::path DefaultData(const char* argv0) {
+  std::error_code ec;
+  const fs::path self = fs::canonical(fs::path(argv0), ec);
+  return self.parent_path().parent_path() / "e2e-data";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fs::path data = DefaultData(argv[0]);
+  int frames = 1500, warmup = 1500;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--data") data = argv[i + 1];
+    else if (a == "--frames") frames = std::max(10, std::atoi(argv[i + 1]));
+    else if (a == "--warmup") warmup = std::max(0, std::atoi(argv[i + 1]));
+  }
+  if (!fs::exists(data / "1-Game-1.7z")) {
+    std::fprintf(stderr, "engine_frame: no game folder at %s (make one with make-gamedata, pass --data)\n",
+                 data.c_str());
+    return 2;
+  }
+  const fs::path folder = fs::temp_directory_path() / ("engine_frame_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::copy(data, folder, fs::copy_options::recursive);
+  fs::current_path(folder);
+  platform::WriteTextLines("Console", {"1", "LEVEL1"});
+  platform::SetLogSink([](std::string_view) {});
+  platform::SetFixedSeed(1);
+  platform::UseVirtualClock(true);
+  platform::SetDialogPolicy(platform::DialogAnswer::Ok);
+
+  int code = 0;
+  {
+    auto form = std::make_unique<T_MainWindow>();
+    Form1 = form.get();
+    CreateMainWindow(*form);
+    BindCommandHost(*form);
+    FormResize(*form, 1280, 1024);
+    Timer1Timer(*form);             // the start-up: level 1, catalogue, hero
+    TimerActiveShadowTimer(*form);  // the level's bot points
+    T_Player_smd& hero = Engine.Hero;
+    if (!GameReady || !hero.Body || Engine.Storage.Entries.empty()) {
+      std::fprintf(stderr, "engine_frame: the level did not start\n");
+      code = 1;
+    } else {
+      const int fromScript = Engine.BotCount;
+      // The rest on a grid over the harbour's ground, kinds in turn.
+      for (int n = 0; Engine.BotCount < kLiveBots; ++n) {
+        const float x = -1000.0f + 400.0f * static_cast<float>(n % 11);
+        const float z = -1000.0f + 330.0f * static_cast<float>((n / 11) % 11);
+        SpawnBot(Engine, n % KIND_COUNT, {x, 120.0f, z, 0.0f});
+      }
+      hero.CurrentWeapon = WEAPON_RIFLE;
+      platform::SetKeyHeld(platform::Key::MouseLeft, true);
+      // Steady play: the hero is kept alive and loaded (what the bots' shots
+      // take is summed), and the bots his rifle hits are healed again, so
+      // that no death (loot, log lines) falls into the measured frames.
+      double healthLost = 0;
+      long long botHits = 0;
+      std::vector<float> startHealth;
+      for (const auto& bot : Engine.Bots) startHealth.push_back(bot.Health);
+      auto keepHeroGoing = [&] {
+        healthLost += 1e9 - hero.Health;
+        hero.Weapons[WEAPON_RIFLE].Ammo = 1e9f;
+        hero.Health = 1e9f;
+        for (size_t b = 0; b < Engine.Bots.size(); ++b)
+          if (Engine.Bots[b].Health < startHealth[b]) {
+            ++botHits;
+            Engine.Bots[b].Health = startHealth[b];
+          }
+      };
+      auto frame = [&](Series* physics, Series* update, Series* scene) {
+        keepHeroGoing();
+        platform::AdvanceVirtualClock(kDt);
+        if (physics) Measure(*physics, [&] { form->GLDCEManager1->Step(kDt); });
+        else form->GLDCEManager1->Step(kDt);
+        if (update) Measure(*update, [&] { UpdateEngine(Engine, static_cast<float>(kDt)); });
+        else UpdateEngine(Engine, static_cast<float>(kDt));
+        if (scene) Measure(*scene, [&] { form->Scene.Update(kDt); });
+        else form->Scene.Update(kDt);
+      };
+      for (int f = 0; f < warmup; ++f) frame(nullptr, nullptr, nullptr);
+
+      Series physics, update, scene;
+      healthLost = 0;
+      botHits = 0;
+      int full = 0, far = 0, alive = 0, shots = 0;
+      for (int f = 0; f < frames; ++f) {
+        frame(&physics, &update, &scene);
+        for (const auto& bot : Engine.Bots) {
+          full += bot.Model && bot.Model->Visible() ? 1 : 0;
+          far += bot.FarModel && bot.FarModel->Visible() ? 1 : 0;
+          alive += bot.Health > 0 ? 1 : 0;
+        }
+        for (const auto& slot : BulletPool.Bullets) shots += slot.Life > 0 ? 1 : 0;
+      }
+      const double n = frames;
+      std::printf("engine_frame: level 1, %d bots (%d from the level script), %d script points, %d warm-up and %d "
+                  "measured frames of %.0f ms\n",
+                  Engine.BotCount, fromScript, PointCount, warmup, frames, kDt * 1000);
+      std::printf("engine_frame: per frame on average %.1f living bots, %.1f in full detail, %.1f far, %.1f of %d "
+                  "bullet slots flying; the bots' hits took %.0f of the hero's health, the rifle hit bots %lld times\n",
+                  alive / n, full / n, far / n, shots / n, BULLET_SLOTS, healthLost, botHits);
+      Report("UpdateEngine", update);
+      Report("collision step", physics);
+      Report("scene update", scene);
+      if (Engine.Paused || Engine.Menu.Active) {
+        std::fprintf(stderr, "engine_frame: the world was paused: the figures are not of play\n");
+        code = 1;
+      }
+    }
+    platform::SetKeyHeld(platform::Key::MouseLeft, false);
+    FormClose(*form);
+    Form1 = nullptr;
+  }
+  fs::current_path(fs::temp_directory_path());
+  fs::remove_all(folder);
+  return code;
+}
