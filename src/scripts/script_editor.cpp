@@ -6,7 +6,11 @@
 #include <cmath>
 #include <filesystem>
 
+#include <glm/geometric.hpp>
+
+#include "characters/hero.h"
 #include "commands/commands.h"
+#include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/scene/actor_proxy.h"
@@ -97,6 +101,10 @@ int CreateEditorPoint(T_ScriptEditor& ed) {
     ed.Message = "Таблица скриптов полна (" + std::to_string(SCRIPT_MAX_POINTS) + ")";
     return 0;
   }
+  // The marker shows at once, as the trigger pass would show it.
+  T_Script_point& p = ScriptPoints[static_cast<size_t>(n)];
+  if (p.Proxy && Engine.Hero.Body && glm::distance(glm::vec3(HeroPosition(Engine.Hero)), glm::vec3(at)) <= 3000.0f)
+    p.Proxy->SetVisible(true);
   ed.Id = n;
   ShowEditorPoint(ed);
   ed.Message = "Создан скрипт №" + std::to_string(n);
