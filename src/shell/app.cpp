@@ -173,7 +173,7 @@ int RunGame(std::vector<std::string> args) {
   auto sync_tools = [&] {
     SyncToolPause(tools, form->GLCadencer1, [&](bool free) {
       if (window) window->SetMouseFree(free);
-      if (tools_ui) tools_ui->visible = free;
+      if (tools_ui) tools_ui->visible = tools_ui->ownsMouse = free;
     });
   };
   std::unique_ptr<platform::SceneSound> sound;
