@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/render/renderer.h"
+#include "platform/render/tools_ui.h"
 #include "platform/window/dialogs.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"
@@ -23,6 +24,7 @@
 #include "scripts/script_points.h"
 #include "shell/input_script.h"
 #include "shell/main_window.h"
+#include "shell/tool_windows.h"
 #include "shots/bullet_pool.h"
 
 std::function<void(long, platform::Renderer&)> AfterFrameHook;
@@ -164,6 +166,23 @@ int RunGame(std::vector<std::string> args) {
     audio = platform::AudioDevice::Open();
     form->SoundActive = audio && !audio->Silent();
   }
+  // The level designer's tool windows (F9, F10); no drawing at all while closed.
+  T_ToolWindows tools;
+  std::unique_ptr<platform::ToolsUi> tools_ui;
+  if (window) {
+    try {
+      tools_ui = platform::ToolsUi::Create(*window);
+      tools_ui->visible = false;
+    } catch (const std::exception& e) {
+      platform::Log("TOOLS", e.what());
+    }
+  }
+  auto sync_tools = [&] {
+    SyncToolPause(tools, form->GLCadencer1, [&](bool free) {
+      if (window) window->SetMouseFree(free);
+      if (tools_ui) tools_ui->visible = tools_ui->ownsMouse = free;
+    });
+  };
   std::unique_ptr<platform::SceneSound> sound;
   if (form->SoundActive) sound = std::make_unique<platform::SceneSound>(*audio);
   CreateMainWindow(*form);
@@ -184,6 +203,11 @@ int RunGame(std::vector<std::string> args) {
     platform::Camera* camera = form->CameraIsLight ? form->GLCamera2 : form->GLCamera1;
     renderer->DrawScene(form->Scene, *camera);
     renderer->FinishScene();
+    if (tools_ui && AnyToolOpen(tools)) {
+      tools_ui->NewFrame();
+      DrawToolWindows(tools);
+      tools_ui->Render();
+    }
   };
   // The start-up redraws the loading screen between its steps.
   static std::function<void()> redraw_hook;
@@ -223,6 +247,8 @@ int RunGame(std::vector<std::string> args) {
     }
     PlayInputFrame(script, frame);
     if (recorder) recorder->Capture(frame);
+    StepToolKeys(tools, LevelInPlay());
+    sync_tools();
 
     const double now = platform::ClockSeconds();
     const bool ready_before = GameReady;
@@ -236,6 +262,7 @@ int RunGame(std::vector<std::string> args) {
     if (window) {
       window->SetCaption(form->Caption == "close" ? "Borvik" : form->Caption);
       Guarded("draw", false, draw);
+      sync_tools();
       if (const auto shot = o.Screenshots.find(frame); shot != o.Screenshots.end())
         Guarded("screenshot", false, [&] { renderer->SaveScreenshot(shot->second); });
       window->Present();
@@ -267,6 +294,7 @@ int RunGame(std::vector<std::string> args) {
   RedrawNow = nullptr;
   Form1 = nullptr;
   form->Renderer = nullptr;
+  tools_ui.reset();
   renderer.reset();
   sound.reset();
   form.reset();

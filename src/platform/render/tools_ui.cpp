@@ -63,7 +63,7 @@ std::unique_ptr<ToolsUi> ToolsUi::Create(Window& window, float fontPixels) {
       case SDL_MOUSEMOTION:
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-      case SDL_MOUSEWHEEL: return self->WantsMouse();
+      case SDL_MOUSEWHEEL: return self->ownsMouse || self->WantsMouse();
       case SDL_KEYDOWN:
       case SDL_KEYUP:
       case SDL_TEXTINPUT: return self->WantsKeyboard();

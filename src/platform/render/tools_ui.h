@@ -23,6 +23,9 @@ class ToolsUi {
   // Hidden tool windows still run their frame (so code may call ImGui every
   // frame) but draw nothing and take no input.
   bool visible = true;
+  // While true (and visible), every mouse event goes to the tool windows,
+  // not only those over a window: the game behind them stands still.
+  bool ownsMouse = false;
 
   void NewFrame();
   // Draws this frame's tool windows over whatever was drawn.

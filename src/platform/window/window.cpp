@@ -20,6 +20,7 @@ struct Window::Impl {
   bool closeRequested = false;
   bool focused = true;
   bool grabMouse = true;
+  bool mouseFree = false;  // a tool window has the mouse
   std::function<bool(const void*)> eventHook;
 };
 
@@ -199,7 +200,7 @@ bool Window::PumpEvents() {
           SetGrab(*impl_, false);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           impl_->focused = true;
-          if (impl_->grabMouse) SetGrab(*impl_, true);
+          if (impl_->grabMouse && !impl_->mouseFree) SetGrab(*impl_, true);
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           SetCursorBounds(Width(), Height());
         } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -210,6 +211,11 @@ bool Window::PumpEvents() {
     }
   }
   return !impl_->closeRequested;
+}
+
+void Window::SetMouseFree(bool free) {
+  impl_->mouseFree = free;
+  if (impl_->grabMouse && impl_->focused) SetGrab(*impl_, !free);
 }
 
 bool Window::CloseRequested() const { return impl_->closeRequested; }

@@ -52,6 +52,9 @@ class Window {
   // empty function removes the hook. Quit and window events always reach
   // the window.
   void SetEventHook(std::function<bool(const void* sdlEvent)> hook);
+  // While free, the system cursor is shown and not held by the window (a tool
+  // window is open); otherwise the window grabs it as it was opened to.
+  void SetMouseFree(bool free);
 
   // The SDL_Window* and SDL_GLContext behind this window, for the tool windows.
   void* NativeWindow() const;

@@ -1,0 +1,70 @@
+#include "scripts/test_window.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "commands/commands.h"
+#include "engine/engine.h"
+#include "engine/level_loading.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/scene/freeform.h"
+#include "shell/archives.h"
+
+void DefaultTestWindow(T_TestWindow& w) {
+  if (LastLoadLevel.LevelFolder.empty()) return;
+  w.Folder = LastLoadLevel.LevelFolder;
+  w.File = LastLoadLevel.SceneFile;
+}
+
+bool TestLoadScene(T_TestWindow& w) {
+  w.Depth = std::clamp(w.Depth, TEST_MIN_DEPTH, TEST_MAX_DEPTH);
+  w.Scale = std::clamp(w.Scale, TEST_MIN_SCALE, TEST_MAX_SCALE);
+  const T_Last_Load_Level before = LastLoadLevel;
+  // A level's scene and script are deleted once it is loaded: a missing scene
+  // is taken from the level's archive, and what was unpacked goes again.
+  std::vector<std::string> unpacked;
+  const std::string scene = w.Folder + w.File, script = w.Folder + "Levels.Script";
+  auto tidy = [&] {
+    for (const std::string& f : unpacked) platform::DeleteFileIfPresent(f);
+  };
+  try {
+    if (!platform::FileExists(scene)) {
+      const bool hadScript = platform::FileExists(script);
+      UnpackLevelArchive(w.Folder);
+      if (platform::FileExists(scene)) unpacked.push_back(scene);
+      if (!hadScript && platform::FileExists(script)) unpacked.push_back(script);
+    }
+    LoadLevelScene(Engine, w.Folder, w.File, w.Materials, w.LightMaps, static_cast<float>(w.Scale) / 100.0f, w.Depth);
+    tidy();
+  } catch (const std::exception& e) {
+    tidy();
+    // The loader may stop inside the level's folder, having named the new
+    // level as loaded: put both back.
+    LastLoadLevel = before;
+    try {
+      if (!Engine.GameFolder.empty()) platform::SetCurrentFolder(Engine.GameFolder);
+    } catch (const std::exception&) {
+    }
+    w.Message = std::string("Не загружено: ") + e.what();
+    platform::Log("TEST", w.Message);
+    return false;
+  }
+  w.Message = "Загружено " + w.Folder + w.File + ", оптимизация " + std::to_string(w.Depth);
+  return true;
+}
+
+bool CanRebuildOctree() { return !Engine.LevelMeshes.empty() && Engine.LevelMeshes[0].SceneMesh; }
+
+bool TestRebuildOctree(T_TestWindow& w) {
+  if (!CanRebuildOctree()) {
+    w.Message = "Нет загруженного уровня";
+    return false;
+  }
+  w.Depth = std::clamp(w.Depth, TEST_MIN_DEPTH, TEST_MAX_DEPTH);
+  Engine.LevelMeshes[0].SceneMesh->BuildOctree(w.Depth);
+  w.Message = "Октодерево перестроено, глубина " + std::to_string(w.Depth);
+  platform::Log("TEST", w.Message);
+  return true;
+}

@@ -1,0 +1,183 @@
+// The script editor's handlers over the live point table.
+#include "scripts/script_editor.h"
+
+#include "commands/commands.h"
+#include "script_fixture.h"
+
+namespace {
+
+class ScriptEditor : public ScriptWorld {
+ protected:
+  void SetUp() override {
+    ScriptWorld::SetUp();
+    LastLoadLevel = {"Levels\\1\\", "Level.3DS", "Levels\\1\\Levels.Script"};
+    fs::create_directories(folder / "Levels" / "1");
+  }
+  void TearDown() override {
+    LastLoadLevel = {};
+    ScriptWorld::TearDown();
+  }
+  // Fields of a point to create.
+  void Fields(int x, int y, int z, const std::string& action, int size = 6, int radius = 200, int recharge = 10) {
+    ed.X = x;
+    ed.Y = y;
+    ed.Z = z;
+    ed.Action = action;
+    ed.Model = "models\\marker.3DS";
+    ed.Size = size;
+    ed.Radius = radius;
+    ed.Recharge = recharge;
+  }
+  T_ScriptEditor ed;
+};
+
+TEST_F(ScriptEditor, ListingLinesRoundDown) {
+  struct Case {
+    glm::vec4 at;
+    float size, radius, recharge;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{120.7f, -40.2f, 2210, 0}, 6, 200, 10, "3|120|-41|2210|6|200|10|АПТЕЧКА>15>|m.3DS|"},
+      {{-3, 0.99f, -0.01f, 0}, 6.5f, 1, -2.5f, "3|-3|0|-1|6|1|-3|АПТЕЧКА>15>|m.3DS|"},
+  };
+  for (const Case& c : cases) {
+    T_Script_point p;
+    p.Position = c.at;
+    p.Size = c.size;
+    p.Radius = c.radius;
+    p.Recharge = c.recharge;
+    p.Action = "АПТЕЧКА>15>";
+    p.Model = "m.3DS";
+    EXPECT_EQ(ScriptListingLine(3, p), c.line);
+  }
+}
+
+TEST_F(ScriptEditor, CreateShowsTheNewPointAndItWorksInTheGameAtOnce) {
+  Fields(5, 0, 5, "АПТЕЧКА>15>");
+  ed.Id = 0;
+  EXPECT_EQ(CreateEditorPoint(ed), 1);
+  EXPECT_EQ(ed.Id, 1);
+  EXPECT_EQ(PointCount, 1);
+  ed = T_ScriptEditor{};
+  ed.Id = 1;
+  ShowEditorPoint(ed);
+  EXPECT_EQ(ed.X, 5);
+  EXPECT_EQ(ed.Action, "АПТЕЧКА>15>");
+  EXPECT_EQ(ed.Radius, 200);
+
+  // The hero walks in and takes it with E.
+  HeroAt({0, 0, 0});
+  UseKey(true);
+  Run(0.5f);
+  EXPECT_GT(Engine.Hero.Health, 50);
+}
+
+TEST_F(ScriptEditor, SaveThenLoadGivesTheSamePointsInOrder) {
+  const char* actions[] = {"GameKey>*>", "БОТ>1>", "АПТЕЧКА>15>"};
+  for (int i = 0; i < 3; ++i) {
+    Fields(i * 100, -40, 7, actions[i]);
+    CreateEditorPoint(ed);
+  }
+  ScriptPoints[2].Position.y = -40.2f;  // as a last hit would give
+  ASSERT_TRUE(SaveEditorScript(ed, "Levels\\1\\Мои скрипты.Script")) << ed.Message;
+  const auto lines = platform::ReadTextLines("Levels\\1\\Мои скрипты.Script");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "1|0|-40|7|6|200|10|GameKey>*>|models\\marker.3DS|");
+  EXPECT_EQ(lines[1], "2|100|-41|7|6|200|10|БОТ>1>|models\\marker.3DS|");
+  EXPECT_EQ(lines[2].substr(0, 2), "3|");
+
+  ResetEditorPoints(ed);
+  ASSERT_TRUE(LoadEditorScript(ed, "Levels\\1\\Мои скрипты.Script"));
+  EXPECT_EQ(PointCount, 3);
+  EXPECT_EQ(ed.Memo, lines);
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(ScriptPoints[static_cast<size_t>(n)].Action, actions[n - 1]);
+  EXPECT_EQ(ScriptPoints[2].Position.y, -41.0f);
+  EXPECT_EQ(Engine.KeysLeft, 1) << "a loaded key counts";
+}
+
+TEST_F(ScriptEditor, SaveRefusesTheFileTheNextLevelLoadReplaces) {
+  Fields(1, 2, 3, "БАКСЫ>40>");
+  CreateEditorPoint(ed);
+  platform::WriteTextLines("Levels\\1\\Levels.Script", {"old"});
+  for (const char* target : {"Levels\\1\\Levels.Script", "levels/1/LEVELS.SCRIPT"}) {
+    EXPECT_FALSE(SaveEditorScript(ed, target)) << target;
+    EXPECT_NE(ed.Message.find("Выберите другой файл"), std::string::npos);
+  }
+  EXPECT_EQ(platform::ReadTextLines("Levels\\1\\Levels.Script"), std::vector<std::string>{"old"});
+  EXPECT_EQ(EditorSaveFile(), "Levels\\1\\Levels_edit.Script");
+  EXPECT_TRUE(SaveEditorScript(ed, EditorSaveFile()));
+  EXPECT_FALSE(SaveEditorScript(ed, "no such folder/x.Script"));
+  EXPECT_NE(ed.Message.find("Не сохранено"), std::string::npos);
+}
+
+TEST_F(ScriptEditor, ResetThenSaveWritesNothing) {
+  for (int i = 0; i < 5; ++i) {
+    Fields(i, i, i, "БАКСЫ>40>");
+    CreateEditorPoint(ed);
+  }
+  ResetEditorPoints(ed);
+  EXPECT_EQ(PointCount, 0);
+  EXPECT_FALSE(ScriptPoints[1].Active);
+  EXPECT_FALSE(ScriptPoints[1].Proxy->Visible());
+  ASSERT_TRUE(SaveEditorScript(ed, "after_reset.Script"));
+  EXPECT_TRUE(platform::ReadTextLines("after_reset.Script").empty());
+  // The next point goes to slot 1 again.
+  EXPECT_EQ(CreateEditorPoint(ed), 1);
+}
+
+TEST_F(ScriptEditor, ApplyWritesOnlyLivePoints) {
+  Fields(1, 2, 3, "БАКСЫ>40>");
+  CreateEditorPoint(ed);
+  for (int id : {0, 2, SCRIPT_MAX_POINTS}) {
+    ed.Id = id;
+    ed.X = 77;
+    EXPECT_FALSE(ApplyEditorPoint(ed)) << id;
+    EXPECT_NE(ed.Message.find("Нет скрипта"), std::string::npos);
+    EXPECT_EQ(ScriptPoints[static_cast<size_t>(id)].Position.x, 0.0f) << id;
+  }
+  EXPECT_EQ(PointCount, 1);
+  ed.Id = 1;
+  ed.X = 77;
+  ed.Radius = 50;
+  ed.Action = "ПАТРОНЫ>5>";
+  ed.Model = "models\\Weapons\\Granate.3DS";
+  ASSERT_TRUE(ApplyEditorPoint(ed));
+  EXPECT_EQ(ScriptPoints[1].Position, glm::vec4(77, 2, 3, 0));
+  EXPECT_EQ(ScriptPoints[1].Radius, 50.0f);
+  EXPECT_EQ(ScriptPoints[1].Action, "ПАТРОНЫ>5>");
+  EXPECT_EQ(ScriptPoints[1].Proxy->master, ModelFor("models\\Weapons\\Granate.3DS"));
+}
+
+TEST_F(ScriptEditor, TheActionListPicksItsModelAndTypedTextKeepsIt) {
+  ChooseEditorAction(ed, 6);
+  EXPECT_EQ(ed.Action, "ПАТРОНЫ>5>");
+  EXPECT_EQ(ed.Model, "models\\Инвентарь\\патроны\\shell_box.3DS");
+  ChooseEditorAction(ed, 42);  // no such item
+  EXPECT_EQ(ed.Action, "ПАТРОНЫ>5>");
+  EXPECT_EQ(SCRIPT_ACTION_CHOICES.size(), 10u);
+  EXPECT_STREQ(SCRIPT_ACTION_CHOICES[9].Model, "models\\Инвентарь\\БОТ\\БОТ.3DS");
+}
+
+TEST_F(ScriptEditor, TakingAPositionRoundsDown) {
+  TakeEditorPosition(ed, {120.7f, -40.2f, -3, 0});
+  EXPECT_EQ(ed.X, 120);
+  EXPECT_EQ(ed.Y, -41);
+  EXPECT_EQ(ed.Z, -3);
+  TakeEditorPosition(ed, {1e12f, -1e12f, 0, 0});
+  EXPECT_EQ(ed.X, EDITOR_MAX_POSITION);
+  EXPECT_EQ(ed.Y, EDITOR_MIN_POSITION);
+}
+
+TEST_F(ScriptEditor, AnUnreadableFileGivesOneMessageAndChangesNothing) {
+  Fields(1, 2, 3, "GameKey>*>");
+  CreateEditorPoint(ed);
+  ed.Memo = {"kept"};
+  EXPECT_FALSE(LoadEditorScript(ed, "none.Script"));
+  EXPECT_EQ(Logged("Ошибки в скриптах(Шмуры)"), 1);
+  EXPECT_EQ(PointCount, 1);
+  EXPECT_EQ(ed.Memo, std::vector<std::string>{"kept"});
+  EXPECT_EQ(ScriptPoints[1].Action, "GameKey>*>");
+}
+
+}  // namespace
