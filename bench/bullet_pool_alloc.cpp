@@ -24,23 +24,7 @@
 #include "platform/scene/particles.h"
 #include "shots/bullet_pool.h"
 
-namespace {
-
-bool counting = false;
-long long allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -165,18 +149,18 @@ int main(int argc, char** argv) {
   int frames = 0;
   for (int i = 0; i < shots; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    allocations = 0;
-    counting = true;
+    AllocCounter.allocations = 0;
+    AllocCounter.counting = true;
     Shoot(w, i);
     Frame(w, dt);
-    counting = false;
-    ringAllocations += allocations;
+    AllocCounter.counting = false;
+    ringAllocations += AllocCounter.allocations;
     ringSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    allocations = 0;
-    counting = true;
+    AllocCounter.allocations = 0;
+    AllocCounter.counting = true;
     w.root.Update(dt);
-    counting = false;
-    sceneAllocations += allocations;
+    AllocCounter.counting = false;
+    sceneAllocations += AllocCounter.allocations;
     ++frames;
   }
   std::filesystem::remove_all(folder);

@@ -17,23 +17,7 @@
 #include "platform/scene/objects.h"
 #include "scripts/script_points.h"
 
-namespace {
-
-bool counting = false;
-long long allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -60,14 +44,14 @@ void Measure(int count, double seconds) {
   const int frames = static_cast<int>(seconds * 60);
   std::vector<double> us;
   us.reserve(static_cast<size_t>(frames));
-  allocations = 0;
-  counting = true;
+  AllocCounter.allocations = 0;
+  AllocCounter.counting = true;
   for (int f = 0; f < frames; ++f) {
     const auto t0 = std::chrono::steady_clock::now();
     UpdateScriptPoints(dt);
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
   }
-  counting = false;
+  AllocCounter.counting = false;
   // A point's countdown falls by the time processed: about every 0.2 s.
   double processed = 0;
   for (int n = 1; n <= count; ++n)
@@ -76,7 +60,7 @@ void Measure(int count, double seconds) {
   std::printf("%4d points: %7.1f processed/s (%.2f per point per second), per frame median %.2f us, p99 %.2f us, "
               "max %.2f us, allocations %lld in %d frames\n",
               count, processed / (frames * dt), processed / (frames * dt) / count, us[us.size() / 2],
-              us[us.size() * 99 / 100], us.back(), allocations, frames);
+              us[us.size() * 99 / 100], us.back(), AllocCounter.allocations, frames);
 }
 
 }  // namespace

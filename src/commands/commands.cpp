@@ -9,6 +9,8 @@
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/window/dialogs.h"
+#include "platform/window/input.h"
 #include "scripts/script_points.h"
 #include "shell/archives.h"
 #include "shell/fields.h"
@@ -52,17 +54,54 @@ void StartPreview(const std::string& command) {
   RepeatLastSplashFrame(Engine.GameInterface);
 }
 
+// Loads a level's scene, materials and script from folder. fresh: the level
+// comes from its archive (old leftovers deleted first, the unpacked files
+// deleted again once loaded). Otherwise the files already in the folder are
+// used as they are, and the archive only when they are absent. A load that
+// fails puts the current folder back, tells the player once and lands in the
+// main menu, so nothing after it (menu pages, weapon models) looks in the
+// level's folder. False then.
+bool LoadLevel(const std::string& folder, const std::string& file, bool fresh) {
+  const bool unpack = fresh || !platform::FileExists(folder + file);
+  const T_Last_Load_Level before = LastLoadLevel;
+  if (fresh) LastLoadLevel = {folder, file, folder + "Levels.Script"};
+  std::string error;
+  {
+    platform::FolderGuard guard;
+    try {
+      if (unpack) {
+        DeleteLevelFiles(folder);
+        UnpackLevelArchive(folder);
+      }
+      LoadSceneStandard(folder, file);
+      SetupLevelMaterials(Engine);
+      LoadScriptFile(folder + "Levels.Script");
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  }
+  if (unpack) DeleteLevelFiles(folder);
+  if (error.empty()) {
+    Engine.Menu.Active = false;
+    return true;
+  }
+  LastLoadLevel = before;  // the level on screen is still the one before
+  platform::Log("ERROR", "level " + folder + file + ": " + error);
+  // A held mouse button would run the same menu item again on every frame.
+  platform::ReleaseAllKeys();
+  platform::ShowMessage("Уровень не загружен: " + error, "Borvik");
+  RunCommand("ГЛАВНОЕ МЕНЮ");
+  return false;
+}
+
 void LoadListedLevel(const std::string& path) {
-  const std::string folder = AssetFolder(path);
-  const std::string file = AssetFileName(path);
-  DeleteLevelFiles(folder);
-  UnpackLevelArchive(folder);
-  LastLoadLevel = {folder, file, folder + "Levels.Script"};
-  LoadSceneStandard(folder, file);
-  SetupLevelMaterials(Engine);
-  LoadScriptFile(folder + "Levels.Script");
-  DeleteLevelFiles(folder);
-  Engine.Menu.Active = false;
+  LoadLevel(AssetFolder(path), AssetFileName(path), true);
+}
+
+void Play() {
+  // A start into the main menu made no world (catalogue, hero, weapons) yet.
+  if (!Engine.Hero.Body && CommandHost.MakeWorld) CommandHost.MakeWorld();
+  if (LoadLevel("Levels\\1\\", "Level.3DS", false)) Engine.Paused = false;
 }
 
 void Close(T_Exit_Kind kind) {
@@ -89,7 +128,10 @@ void RunCommand(std::string_view commandView) {
   }
   if (IsLevelChoice(command)) StartPreview(command);
   if (const std::string path = FindAsset(Engine.Assets, command); !path.empty()) LoadListedLevel(path);
-  if (command == "ReloadLevel") LoadSceneStandard(LastLoadLevel.LevelFolder, LastLoadLevel.SceneFile);
+  if (command == "ReloadLevel") {
+    platform::FolderGuard guard;
+    LoadSceneStandard(LastLoadLevel.LevelFolder, LastLoadLevel.SceneFile);
+  }
   if (command == "ГЛАВНОЕ МЕНЮ") {
     Engine.Paused = true;
     Engine.Menu.Active = true;
@@ -102,16 +144,7 @@ void RunCommand(std::string_view commandView) {
     if (CommandHost.MenuBackgroundOpaque) CommandHost.MenuBackgroundOpaque();
   }
   if (command == "ИГРАТЬ") {
-    // Level 1's files were deleted as soon as they were loaded: the way back
-    // from the game-over page unpacks them again.
-    DeleteLevelFiles("Levels\\1\\");
-    UnpackLevelArchive("Levels\\1\\");
-    LoadSceneStandard("Levels\\1\\", "Level.3ds");
-    LoadScriptFile("Levels\\1\\Levels.Script");
-    DeleteLevelFiles("Levels\\1\\");
-    SetupLevelMaterials(Engine);
-    Engine.Menu.Active = false;
-    Engine.Paused = false;
+    Play();
     RestartHero(Engine);  // after a game over: full health, starting weapons
   }
   if (command == "ЗАГРУЗКА") LoadMenu(Engine.Menu, "Menu_ЗАГРУЗКА.Menu_Save");

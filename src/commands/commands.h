@@ -28,6 +28,8 @@ struct T_CommandHost {
   void (*CloseMainWindow)(T_Exit_Kind kind) = nullptr;
   // Makes the menu background picture show black as black (after "GameOver").
   void (*MenuBackgroundOpaque)() = nullptr;
+  // Makes the level world (catalogue, hero, weapons) behind the loading screen.
+  void (*MakeWorld)() = nullptr;
 };
 extern T_CommandHost CommandHost;
 

@@ -2,10 +2,12 @@
 #include "engine/engine.h"
 
 #include <cmath>
+#include <set>
 
 #include "characters/bot_behaviour.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
+#include "platform/core/log.h"
 #include "platform/physics/collision_manager.h"
 #include "platform/scene/freeform.h"
 #include "platform/scene/objects.h"
@@ -25,6 +27,7 @@ namespace {
 struct T_MusicState {
   platform::SoundEmitter* Emitter = nullptr;
   bool SoundActive = false;
+  std::set<std::string> Missing;  // music files already reported absent
 };
 T_MusicState Music;
 
@@ -74,7 +77,9 @@ void UpdateMusic(T_GameEngine_01& engine) {
     const std::string asset = FindAsset(engine.Assets, name);
     if (asset.empty()) continue;  // the folder itself is no music file
     const std::string path = FolderPath(asset);
-    if (!library->Find(path) && platform::FileExists(path)) library->Add(path, path);
+    if (library->Find(path)) continue;
+    if (platform::FileExists(path)) library->Add(path, path);
+    else if (Music.Missing.insert(path).second) platform::Log("MUSIC", "no file " + path + ": " + name + " stays silent");
   }
   platform::SoundEmitter& emitter = *Music.Emitter;
   emitter.library = library;
@@ -92,9 +97,11 @@ void UpdateMusic(T_GameEngine_01& engine) {
   emitter.maxDistance = 2000.0f;
   emitter.minDistance = 500.0f;
   emitter.loop = true;
-  if (emitter.sample != sample || !emitter.playing) {
+  // A sample that is not there is not asked for again on every frame.
+  const bool have = library->Find(sample) != nullptr;
+  if (emitter.sample != sample || (!emitter.playing && have)) {
     emitter.sample = sample;
-    emitter.Play();
+    if (have) emitter.Play();
   }
 }
 

@@ -2,6 +2,7 @@
 // with the per-frame handler and the scene update, then drawing.
 #include "shell/app.h"
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -18,15 +19,23 @@
 #include "platform/window/dialogs.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"
+#include "shell/frame_times.h"
 #include "scripts/script_points.h"
 #include "shell/input_script.h"
 #include "shell/main_window.h"
 #include "shots/bullet_pool.h"
 
+std::function<void(long, platform::Renderer&)> AfterFrameHook;
+
 namespace {
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 struct T_RunOptions {
   bool Headless = false;
+  bool HandOver = false;  // started again by the launcher after exit code 3
   long Frames = -1;
   double FixedDt = 0;
   std::optional<unsigned> Seed;
@@ -53,6 +62,7 @@ T_RunOptions ParseOptions(std::vector<std::string>& args) {
     else if (a == "--record") o.RecordFile = value();
     else if (a == "--log") o.LogFile = value();
     else if (a == "--layout") o.Layout = value();
+    else if (a == "--handover") o.HandOver = true;
     else if (a == "--answer-dialogs") o.Answer = platform::ParseDialogAnswer(value());
     else if (a == "--screenshot") {
       const std::string v = value();
@@ -134,6 +144,7 @@ int RunGame(std::vector<std::string> args) {
   if (!o.RecordFile.empty()) recorder = std::make_unique<InputRecorder>(o.RecordFile);
 
   auto form = std::make_unique<T_MainWindow>();
+  form->HandOverStart = o.HandOver;
   Form1 = form.get();
   std::unique_ptr<platform::Window> window;
   std::unique_ptr<platform::Renderer> renderer;
@@ -165,7 +176,11 @@ int RunGame(std::vector<std::string> args) {
                                     .fogColor = {0.0f, 0.5f, 0.75f, 1.0f}, .motionBlur = 0.19f};
   auto draw = [&] {
     if (!renderer) return;
-    renderer->BeginFrame(form->Width, form->Height, view);
+    // Behind a menu or while paused the world stands still, and blurring a
+    // still picture over itself changes nothing: the blur's pass is spared.
+    platform::ViewSettings frame_view = view;
+    if (Engine.Paused || Engine.Menu.Active) frame_view.motionBlur = 0.0f;
+    renderer->BeginFrame(form->Width, form->Height, frame_view);
     platform::Camera* camera = form->CameraIsLight ? form->GLCamera2 : form->GLCamera1;
     renderer->DrawScene(form->Scene, *camera);
     renderer->FinishScene();
@@ -191,7 +206,13 @@ int RunGame(std::vector<std::string> args) {
   platform::Log("GAME", o.Headless ? "headless run" : "window " + std::to_string(form->Width) + "x" + std::to_string(form->Height));
 
   T_Exit_Kind ended = T_Exit_Kind::None;
+  // Frames of play for the exit summary: once the game is ready, leaving out
+  // the frames that ran the one-off events (start-up, shadow question, water
+  // check), which wait for the archiver or the player.
+  T_Frame_Times played;
+  double frame_start = SteadySeconds();
   for (long frame = 0; o.Frames < 0 || frame < o.Frames; ++frame) {
+    platform::BeginInputFrame();
     if (window) {
       if (!window->PumpEvents() || window->CloseRequested()) {
         ended = T_Exit_Kind::Exit;
@@ -204,7 +225,10 @@ int RunGame(std::vector<std::string> args) {
     if (recorder) recorder->Capture(frame);
 
     const double now = platform::ClockSeconds();
-    for (auto* t : {&form->Timer1, &form->TimerActiveShadow, &form->Timer2, &form->AsyncTimer1b}) t->Fire(now);
+    const bool ready_before = GameReady;
+    bool one_off = false;
+    for (auto* t : {&form->Timer1, &form->TimerActiveShadow, &form->Timer2}) one_off |= t->Fire(now);
+    form->AsyncTimer1b.Fire(now);
     if (form->Closing == T_Exit_Kind::None) form->GLCadencer1.Tick(now);
     if (sound) Guarded("sound", false, [&] { sound->Sync(form->Scene, form->GLCamera1); });
     if (recorder) recorder->AfterFrame();
@@ -215,7 +239,9 @@ int RunGame(std::vector<std::string> args) {
       if (const auto shot = o.Screenshots.find(frame); shot != o.Screenshots.end())
         Guarded("screenshot", false, [&] { renderer->SaveScreenshot(shot->second); });
       window->Present();
+      if (AfterFrameHook) AfterFrameHook(frame, *renderer);
     }
+    const double work_end = SteadySeconds();
     if (form->Closing != T_Exit_Kind::None) {
       ended = form->Closing;
       break;
@@ -229,7 +255,11 @@ int RunGame(std::vector<std::string> args) {
       if (spent < 1.0 / 60) platform::SleepMs(static_cast<int>((1.0 / 60 - spent) * 1000));
       last = platform::ClockSeconds();
     }
+    const double frame_end = SteadySeconds();
+    if (window && ready_before && !one_off) AddFrameTime(played, work_end - frame_start, frame_end - frame_start);
+    frame_start = frame_end;
   }
+  if (window) platform::Log("FPS", FrameTimeSummary(played));
 
   if (recorder) Guarded("record", false, [&] { recorder->Save(); });
   if (o.Headless) PrintState(*form);

@@ -14,11 +14,20 @@
 //   --log FILE              also write the log to FILE
 // Exit codes: 0 the game is over, 3 start again (a level was chosen), 2 bad options.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace platform {
+class Renderer;
+}
 
 constexpr int kExitGameOver = 0;
 constexpr int kExitBadOptions = 2;
 constexpr int kExitRestart = 3;
 
 int RunGame(std::vector<std::string> args);
+
+// Called after every drawn and presented frame of a windowed run, with the
+// frame's number (benchmarks measure the game's own loop through it).
+extern std::function<void(long frame, platform::Renderer& renderer)> AfterFrameHook;

@@ -57,7 +57,8 @@ fs::path FindArchive(const fs::path& folder, const std::string& name) {
 
 }  // namespace
 
-bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName) {
+bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
+                   const std::function<void(const fs::path&)>& beforeMove) {
   const fs::path folder = platform::ResolvePath(folderIn.string());
   const fs::path archive = FindArchive(folder, archiveName);
   if (archive.empty()) {
@@ -93,9 +94,10 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName) {
                                  "): wrong password, or a broken archive");
   } else {
     try {
+      if (beforeMove) beforeMove(scratch);
       MergeInto(scratch, folder);
       platform::Log("ARCHIVE", "unpacked " + archive.string());
-    } catch (const fs::filesystem_error& e) {
+    } catch (const std::exception& e) {
       platform::Log("ARCHIVE", std::string("cannot move unpacked files into place: ") + e.what());
       ok = false;
     }
@@ -104,7 +106,9 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName) {
   return ok;
 }
 
-void UnpackGameArchive(const std::string& folder) { UnpackArchive(platform::SlashPath(folder), "1-Game-1.7z"); }
+void UnpackGameArchive(const std::string& folder, const std::function<void(const fs::path&)>& beforeMove) {
+  UnpackArchive(platform::SlashPath(folder), "1-Game-1.7z", beforeMove);
+}
 
 void UnpackPlayersArchive(const std::string& folder) { UnpackArchive(platform::SlashPath(folder), "Players.7z"); }
 

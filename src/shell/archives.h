@@ -5,6 +5,7 @@
 // a missing archive leave nothing behind.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +22,14 @@ std::filesystem::path FindArchiver(const std::filesystem::path& folder);
 
 // Unpacks archiveName lying in folder into folder; true on success. Failures
 // are logged and leave the folder as it was.
-bool UnpackArchive(const std::filesystem::path& folder, const std::string& archiveName);
+// beforeMove, when given, runs once the archiver succeeded, with the scratch
+// folder holding the unpacked files, just before they are moved into place.
+bool UnpackArchive(const std::filesystem::path& folder, const std::string& archiveName,
+                   const std::function<void(const std::filesystem::path&)>& beforeMove = {});
 
 // "1-Game-1.7z" in folder (given without a closing separator).
-void UnpackGameArchive(const std::string& folder);
+void UnpackGameArchive(const std::string& folder,
+                       const std::function<void(const std::filesystem::path&)>& beforeMove = {});
 // "Players.7z" in folder (given with its closing separator, "...\Models\").
 void UnpackPlayersArchive(const std::string& folder);
 // For "Levels\1\" (relative to the current folder): "1.7z" in "Levels\",

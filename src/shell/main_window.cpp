@@ -58,6 +58,23 @@ void CloseMainWindow(T_Exit_Kind kind) {
   Form1->Closing = kind;
 }
 
+// The level world (catalogue, hero, weapons), behind the loading screen.
+void MakeWorld() {
+  if (!Form1) return;
+  T_LoadingPanel& panel = Form1->Panel3;
+  if (panel.Position >= panel.Max) {
+    panel.Position = 0;
+    if (panel.Root) panel.Root->SetVisible(true);
+  }
+  SetLoadingStatus("Загрузка Ботв...");
+  StepLoadingProgress(1);
+  LoadLevelWorld(Engine);
+  SetLoadingStatus("Инициализация");
+  StepLoadingProgress(1);
+  ClearBullets(BulletPool);
+  StepLoadingProgress(100);
+}
+
 void MenuBackgroundOpaque() {
   if (!Form1) return;
   // The next draw decodes the page picture again, now without the black key.
@@ -96,11 +113,24 @@ void Timer1Timer(T_MainWindow& f) {
     return;
   }
   if (!f.Memo1.empty() && f.Memo1[0] == "0") {
-    RunCommand("ВЫХОД=ДА");
-    return;
+    // A quit ends the hand-over chain; a start by the player after a quit
+    // opens the main menu instead of closing again (the file is left as it is).
+    if (f.HandOverStart) {
+      RunCommand("ВЫХОД=ДА");
+      return;
+    }
+    platform::Log("START", "the last run was quit: starting at the main menu");
+    if (f.Memo1.size() < 2) f.Memo1.resize(2);
+    f.Memo1[1] = "ГЛАВНОЕ МЕНЮ";
   }
-  DeleteMenuFiles();
-  UnpackGameArchive(platform::CurrentFolder().string());
+  // The old pages go only once the new ones are unpacked: a wrong password or
+  // a broken archive keeps the menus. A page the designer saved with the
+  // editor wins over the archive's copy.
+  UnpackGameArchive(platform::CurrentFolder().string(), [](const std::filesystem::path& unpacked) {
+    std::error_code ec;
+    if (platform::FileExists(kEditorPage)) std::filesystem::rename(platform::ResolvePath(kEditorPage), unpacked / kEditorPage, ec);
+    DeleteMenuFiles();
+  });
   InitGame(f);
   f.TimerActiveShadow.SetEnabled(true, now);
   f.GLCadencer1.SetEnabled(true);
@@ -141,14 +171,8 @@ void InitGame(T_MainWindow& f) {
     StepLoadingProgress(100);
     return;
   }
-  SetLoadingStatus("Загрузка Ботв...");
-  StepLoadingProgress(1);
-  LoadLevelWorld(Engine);
-  SetLoadingStatus("Инициализация");
-  StepLoadingProgress(1);
-  ClearBullets(BulletPool);
+  MakeWorld();
   platform::ShowCursor(false);
-  StepLoadingProgress(100);
   GameReady = true;
 }
 
@@ -260,4 +284,5 @@ void BindCommandHost(T_MainWindow& f) {
   CommandHost.Memo = &f.Memo1;
   CommandHost.CloseMainWindow = CloseMainWindow;
   CommandHost.MenuBackgroundOpaque = MenuBackgroundOpaque;
+  CommandHost.MakeWorld = MakeWorld;
 }

@@ -88,6 +88,8 @@ struct T_MainWindow {
   bool CameraIsLight = false;                       // F5 / F6: which camera the viewer uses
   bool SoundActive = false;
   T_Exit_Kind Closing = T_Exit_Kind::None;
+  // Started again by the launcher after a hand-over (exit code 3), not by the player.
+  bool HandOverStart = false;
 };
 
 extern T_MainWindow* Form1;

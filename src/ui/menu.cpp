@@ -166,7 +166,10 @@ int MenuItemUnderCursor(T_Game_Menu& menu) {
 void UpdateMenu(T_Game_Menu& menu) {
   for (auto* s : {menu.BackgroundSprite, menu.CursorSprite, menu.HighlightSprite})
     if (s) s->SetVisible(menu.Active);
-  if (!menu.BackgroundSprite || !menu.BackgroundSprite->Visible()) return;
+  if (!menu.BackgroundSprite || !menu.BackgroundSprite->Visible()) {
+    MenuMouse.Tracking = false;
+    return;
+  }
 
   auto& bg = *menu.BackgroundSprite;
   bg.height = static_cast<float>(menu.ScreenHeight);
@@ -175,6 +178,12 @@ void UpdateMenu(T_Game_Menu& menu) {
 
   if (auto* cursor = menu.CursorSprite) {
     const platform::CursorPoint mouse = platform::CursorPos();
+    // While the menu was hidden the game moved the mouse (the hero's look):
+    // the cursor starts from where the mouse is now, it does not jump.
+    if (!MenuMouse.Tracking) {
+      MenuMouse.LastX = mouse.x;
+      MenuMouse.LastY = mouse.y;
+    }
     glm::vec3 p = cursor->Position();
     p.x += static_cast<float>(mouse.x - MenuMouse.LastX) / menu.MouseDivisor;
     p.y += static_cast<float>(mouse.y - MenuMouse.LastY) / menu.MouseDivisor;
@@ -185,15 +194,18 @@ void UpdateMenu(T_Game_Menu& menu) {
     cursor->SetPosition(p);
   }
   platform::SetCursorPos(menu.ScreenWidth / 2, menu.ScreenHeight / 2);
+  MenuMouse.Tracking = true;
   const platform::CursorPoint back = platform::CursorPos();
   MenuMouse.LastX = back.x;
   MenuMouse.LastY = back.y;
 
   using platform::Key;
-  if (platform::KeyHeld(Key::F1) && platform::KeyHeld(Key::F2)) {
+  const bool edit_keys = platform::KeyHeld(Key::F1) && platform::KeyHeld(Key::F2);
+  if (edit_keys && !MenuMouse.EditKeysHeld) {
     menu.EditMode = !menu.EditMode;
     SetCursorTiles(menu);
   }
+  MenuMouse.EditKeysHeld = edit_keys;
 
   if (menu.EditMode) {
     const glm::vec4 c = MenuCursorPos(menu);
@@ -208,8 +220,8 @@ void UpdateMenu(T_Game_Menu& menu) {
       platform::SleepMs(500);
     }
     if (platform::KeyHeld(Key::F8)) ClearMenu(menu, true);
-    if (platform::KeyHeld(Key::F5)) SaveMenu(menu, "Menu_test.Menu_Save");
-    if (platform::KeyHeld(Key::F6)) LoadMenu(menu, "Menu_test.Menu_Save");
+    if (platform::KeyHeld(Key::F5)) SaveMenu(menu, kEditorPage);
+    if (platform::KeyHeld(Key::F6)) LoadMenu(menu, kEditorPage);
     return;
   }
 

@@ -40,8 +40,13 @@ struct T_Game_Menu {
 struct T_Menu_Mouse {
   int LastX = 0, LastY = 0;
   float CornerX = 0, CornerY = 0;
+  bool EditKeysHeld = false;
+  bool Tracking = false;      // LastX/LastY were set by the menu on the last frame  // F1 + F2 on the last frame: the editor switches once per press
 };
 extern T_Menu_Mouse MenuMouse;
+
+// The page the editor saves (F5) and loads (F6); a start-up keeps it.
+inline constexpr const char* kEditorPage = "Menu_test.Menu_Save";
 
 void InitMenu(T_Game_Menu& menu, platform::HudSprite* cursor, platform::HudSprite* highlight,
               platform::HudSprite* background, int screenWidth, int screenHeight);

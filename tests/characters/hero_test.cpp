@@ -7,7 +7,9 @@
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
+#include <glm/mat4x4.hpp>
 
+#include "../platform/physics/test_level.h"
 #include "character_files.h"
 #include "characters/hero.h"
 #include "platform/core/random.h"
@@ -159,6 +161,21 @@ TEST(HeroMoves, SpaceJumpsOnlyFromTheGround) {
   held.Hold(Key::Space);
   HeroControl(w.hero, 0.02f);
   EXPECT_FALSE(w.hero.Collider->Jumping()) << "in the air: no jump";
+
+  // Landed on a floor, the same key jumps.
+  physics_test::TestLevel floor;
+  floor.Floor(0);
+  floor.Build();
+  w.manager.Static(floor.octree, glm::mat4(1.0f));
+  w.manager.gravity = -800;
+  platform::ReleaseAllKeys();
+  for (int i = 0; i < 200 && !w.hero.Collider->OnGround(); ++i) w.Step(0.02f);
+  ASSERT_TRUE(w.hero.Collider->OnGround());
+  HeroControl(w.hero, 0.02f);
+  EXPECT_FALSE(w.hero.Collider->Jumping()) << "no key: no jump";
+  held.Hold(Key::Space);
+  HeroControl(w.hero, 0.02f);
+  EXPECT_TRUE(w.hero.Collider->Jumping());
 }
 
 // The angle (degrees, positive toward +Z, the hero's left) between the

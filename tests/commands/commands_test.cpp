@@ -111,10 +111,26 @@ TEST_F(CommandsTest, ExitWritesTheConsoleAndRestartLeavesIt) {
 }
 
 TEST_F(CommandsTest, LevelChoicesAreEvelAndOneDigit) {
-  // Not level choices, and not listed: nothing happens at all.
-  for (const char* c : {"EVEL0", "EVEL10", "evel1", "EVEL"}) {
-    RunCommand(c);
-    EXPECT_FALSE(Engine.Menu.Active) << c;
-    EXPECT_EQ(closed, T_Exit_Kind::None) << c;
+  // An unlisted level looks for its preview frames under "0\" of the game
+  // folder: one frame pair there makes every real choice start a preview.
+  fs::create_directories("0");
+  platform::WriteTextLines("0/1вид.jpg", {"x"});
+  platform::WriteTextLines("0/т1.JPG", {"x"});
+  const struct {
+    const char* command;
+    const char* level;  // the preview's level, empty when no preview starts
+  } cases[] = {{"EVEL1", "LEVEL1"}, {"EVEL5", "LEVEL5"}, {"EVEL9", "LEVEL9"}, {"EVEL0", ""},
+               {"EVEL10", ""},      {"evel1", ""},       {"EVEL", ""},        {"LEVEL1", ""},
+               {"EVELx", ""},       {"EVEL1 ", ""}};
+  for (const auto& c : cases) {
+    Engine.GameInterface.Splash = T_Frame_Zastavka{};
+    RunCommand(c.command);
+    EXPECT_EQ(Engine.GameInterface.Splash.LevelName, c.level) << c.command;
+    EXPECT_EQ(Engine.GameInterface.Splash.Running, *c.level != 0) << c.command;
+    if (*c.level) {
+      EXPECT_EQ(Engine.GameInterface.Splash.FramesEnd, 3) << c.command;  // the pair and its repeat
+    }
+    EXPECT_FALSE(Engine.Menu.Active) << c.command;
+    EXPECT_EQ(closed, T_Exit_Kind::None) << c.command;
   }
 }

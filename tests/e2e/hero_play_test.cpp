@@ -38,11 +38,10 @@ TEST(HeroPlay, HoldingFireWithTheRifleSpendsOneRoundPerInterval) {
                                 std::to_string(kPlaying + 110) + " up MouseLeft"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.State("weapon"), "2") << run.output;
-  // 0.1 s between shots comes to 5 or 6 frames of 0.02 s, depending on how
-  // the single-precision interval rounds: 16 to 20 shots of the 50 rounds.
-  const int ammo = std::stoi(run.State("ammo"));
-  EXPECT_GE(ammo, 30) << run.output;
-  EXPECT_LE(ammo, 34) << run.output;
+  // 0.1 s between shots: five frames of 0.02 s come a hair short of it in
+  // single precision, so a shot every sixth frame, the first one a whole
+  // interval after the press: 16 of the 50 rounds in 100 frames.
+  EXPECT_EQ(run.State("ammo"), "34") << run.output;
 }
 
 TEST(HeroPlay, WalkingForwardForTwoSecondsMovesAlongTheLook) {

@@ -12,7 +12,7 @@ TEST(MenuScreenshot, ShowsThePagePictureAndTheCursor) {
   e2e::WriteConsole(folder, {"1", "ГЛАВНОЕ МЕНЮ"});
   const auto png = folder / "menu.png";
   const auto run = e2e::RunWindowed(folder, {"--frames", "60", "--window", "1024x768", "--screenshot", "55:" + png.string()},
-                                    {"45 move 500 440"});
+                                    {"45 move 500 220", "46 move 0 220"});
   if (run.Logged("cannot open the window")) GTEST_SKIP() << "no GL here: " << run.output;
   ASSERT_EQ(run.exitCode, 0) << run.output;
   int w = 0, h = 0, n = 0;
@@ -32,13 +32,18 @@ TEST(MenuScreenshot, ShowsThePagePictureAndTheCursor) {
   // A brown button ("Уровни", design 80..420 x 350..410) beside its label.
   const auto button = at(100, 395);
   EXPECT_GT(button[0], button[2] + 20) << "button colour " << button[0] << "," << button[1] << "," << button[2];
-  // The yellow cursor where the mouse took it (the page has no yellow there).
-  int yellow = 0;
-  for (int y = 60; y < 220; ++y)
-    for (int x = 150; x < 320; ++x) {
+  // The yellow cursor where the mouse took it (the page has no yellow there;
+  // the highlight of the item under it lies above), its arrow's tip on the
+  // point that selects: (250, 220).
+  int yellow = 0, tipX = 0, tipY = 0;
+  for (int y = 208; y < 330; ++y)
+    for (int x = 230; x < 350; ++x) {
       const auto p = at(x, y);
-      if (p[0] > 200 && p[1] > 170 && p[2] < 140) ++yellow;
+      if (!(p[0] > 200 && p[1] > 170 && p[2] < 140)) continue;
+      if (yellow++ == 0 || x + y < tipX + tipY) tipX = x, tipY = y;
     }
   EXPECT_GT(yellow, 200);
+  EXPECT_NEAR(tipX, 250, 6);
+  EXPECT_NEAR(tipY, 220, 6);
   stbi_image_free(pixels);
 }

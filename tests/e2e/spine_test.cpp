@@ -61,10 +61,11 @@ TEST(Spine, ClicksChangePagesAndExitWritesTheConsole) {
   EXPECT_EQ(e2e::ReadConsole(folder), (std::vector<std::string>{"0", "Exit Game!", "kept line"}));
 }
 
+// On a hand-over start; a start by the player opens the main menu instead (menu_path_test).
 TEST(Spine, FirstConsoleLineZeroEndsAtOnce) {
   const auto folder = e2e::FreshGameFolder("zero");
   e2e::WriteConsole(folder, {"0", "LEVEL1"});
-  const auto run = RunHeadless(folder, {"--frames", "1000"});
+  const auto run = RunHeadless(folder, {"--frames", "1000", "--handover"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.State("ready"), "0");
   EXPECT_EQ(e2e::ReadConsole(folder), (std::vector<std::string>{"0", "Exit Game!"}));
@@ -89,16 +90,6 @@ TEST(Spine, LevelNameLoadsItsSceneFromTheArchiveAndDeletesTheFiles) {
   EXPECT_EQ(run.State("level"), "Levels\\2\\");
   EXPECT_FALSE(std::filesystem::exists(folder / "Levels" / "2" / "Level.3DS"));
   EXPECT_FALSE(std::filesystem::exists(folder / "Levels" / "2" / "Levels.Script"));
-}
-
-TEST(Spine, PlayFromTheMainMenuWithoutALevelWorldDoesNotCrash) {
-  const auto folder = e2e::FreshGameFolder("play");
-  e2e::WriteConsole(folder, {"1", "ГЛАВНОЕ МЕНЮ"});
-  // "ИГРАТЬ" (80..420 x 190..250), then a few seconds of play.
-  const auto run = RunHeadless(folder, {"--frames", "300", "--answer-dialogs", "cancel"}, ClickThrough({{250, 220}}));
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(run.State("menu"), "0") << run.output;
-  EXPECT_EQ(run.State("level"), "Levels\\1\\");
 }
 
 TEST(Spine, BadOptionsAndBadInputScriptsAreRefused) {

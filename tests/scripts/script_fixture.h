@@ -57,7 +57,7 @@ class ScriptWorld : public ::testing::Test {
 
   void TearDown() override {
     platform::SetLogSink({});
-    platform::SetKeyHeld(platform::Key::E, false);
+    platform::ReleaseAllKeys();  // also a press not yet read by a frame
     for (auto& p : ScriptPoints) p = T_Script_point{};
     PointCount = 0;
     ModelStore = T_Script_point_Storage{};
@@ -97,7 +97,11 @@ class ScriptWorld : public ::testing::Test {
   }
 
   void HeroAt(glm::vec3 at) { Engine.Hero.Body->SetPosition(at); }
-  void UseKey(bool held) { platform::SetKeyHeld(platform::Key::E, held); }
+  // A change of the key comes between two frames, as in the game's loop.
+  void UseKey(bool held) {
+    platform::BeginInputFrame();
+    platform::SetKeyHeld(platform::Key::E, held);
+  }
 
   // Runs the trigger pass for a stretch of game time in steady frames.
   void Run(float seconds, float dt = 0.02f) {

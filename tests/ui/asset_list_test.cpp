@@ -29,14 +29,19 @@ TEST(AssetList, SectionsGiveKindsAndHeadersAreNoEntries) {
 }
 
 TEST(AssetList, TheLineAfterAHeaderIsAlwaysAnEntry) {
-  const auto list = Load({"Музыка:|", "Звуки:|", "BotS1|a.wav|", "", "no separator"});
-  ASSERT_EQ(list.Count, 5);
+  const auto list = Load({"Музыка:|", "Звуки:|x.wav|", "BotS1|a.wav|", "", "no separator", "Lone|b.wav|"});
+  ASSERT_EQ(list.Count, 6);
   EXPECT_EQ(list.Names[1], "Звуки:");
   EXPECT_EQ(list.Kinds[1], TP_MUSICS);
-  EXPECT_EQ(list.Paths[1], "");
-  EXPECT_EQ(list.Kinds[2], TP_MUSICS);
-  EXPECT_EQ(list.Names[3], "");  // empty lines and lines without "|" are entries no lookup finds
-  EXPECT_EQ(FindAsset(list, ""), "");
+  EXPECT_EQ(FindAsset(list, "Звуки:"), "x.wav");  // a header's next line is an entry, found by name
+  EXPECT_EQ(list.Kinds[2], TP_MUSICS);             // and it is no header: the section stays music
+  EXPECT_EQ(FindAsset(list, "BotS1"), "a.wav");
+  // Empty lines and lines without "|" are entries with no name and no path.
+  EXPECT_EQ(list.Names[3], "");
+  EXPECT_EQ(list.Names[4], "");
+  EXPECT_EQ(list.Paths[4], "");
+  EXPECT_EQ(FindAsset(list, "no separator"), "");
+  EXPECT_EQ(FindAsset(list, "Lone"), "b.wav");  // the entries after them are still read
 }
 
 TEST(AssetList, LookupsTable) {
@@ -59,9 +64,16 @@ TEST(AssetList, MissingFileShowsTheErrorBoxAndLeavesTheListEmpty) {
   });
   T_GAME_PATCH list;
   LoadAssetList(list, "/nonexistent/M_Patch.Game");
+  EXPECT_EQ(shown, "Ошибки!!!/Ошибки!!!");
+  EXPECT_EQ(list.Count, 0);
+  // A list read before keeps its entries.
+  list = Load({"LEVEL1|Levels\\1\\Level.3DS|"});
+  shown.clear();
+  LoadAssetList(list, "/nonexistent/M_Patch.Game");
   platform::SetDialogPresenter(nullptr);
   EXPECT_EQ(shown, "Ошибки!!!/Ошибки!!!");
-  EXPECT_EQ(FindAsset(list, "LEVEL1"), "");
+  EXPECT_EQ(list.Count, 2);
+  EXPECT_EQ(FindAsset(list, "LEVEL1"), "Levels\\1\\Level.3DS");
 }
 
 TEST(AssetPaths, FolderAndFileName) {

@@ -38,6 +38,7 @@ class MenuTest : public ::testing::Test {
     platform::SetDialogPolicy(platform::DialogAnswer::Ok);
     platform::UseVirtualClock(true);
     platform::ReleaseAllKeys();
+    MenuMouse = {};
   }
   void TearDown() override {
     platform::ReleaseAllKeys();
@@ -123,11 +124,18 @@ TEST_F(MenuTest, CursorMovesByHalfTheMouseAndStaysOnScreen) {
   menu_.Active = true;
   platform::SetCursorBounds(1280, 1024);
   UpdateMenu(menu_);  // the mouse goes to the centre
-  const glm::vec3 start = cursor_.Position();
-  platform::InjectEvent({.type = platform::InputEvent::Type::MouseMove, .dx = 10, .dy = -6});
-  UpdateMenu(menu_);
-  EXPECT_FLOAT_EQ(cursor_.Position().x, start.x + 5);
-  EXPECT_FLOAT_EQ(cursor_.Position().y, std::max(0.0f, start.y - 3));
+  // Both axes, both ways, away from the screen's edges.
+  const struct {
+    int dx, dy;
+  } moves[] = {{10, -6}, {-14, 22}, {0, 8}, {7, 0}};
+  CursorAt(400, 300);
+  for (const auto& m : moves) {
+    const glm::vec3 start = cursor_.Position();
+    platform::InjectEvent({.type = platform::InputEvent::Type::MouseMove, .dx = m.dx, .dy = m.dy});
+    UpdateMenu(menu_);
+    EXPECT_FLOAT_EQ(cursor_.Position().x, start.x + m.dx / 2.0f) << m.dx << "," << m.dy;
+    EXPECT_FLOAT_EQ(cursor_.Position().y, start.y + m.dy / 2.0f) << m.dx << "," << m.dy;
+  }
   for (int i = 0; i < 20; ++i) {
     platform::InjectEvent({.type = platform::InputEvent::Type::MouseMove, .dx = 600, .dy = 500});
     UpdateMenu(menu_);
@@ -140,6 +148,48 @@ TEST_F(MenuTest, CursorMovesByHalfTheMouseAndStaysOnScreen) {
   }
   EXPECT_FLOAT_EQ(cursor_.Position().x, 0);
   EXPECT_FLOAT_EQ(cursor_.Position().y, 0);
+}
+
+// The game moves the mouse while the menu is hidden (the hero looks around
+// and puts it back at the centre): the cursor must not jump when it shows.
+TEST_F(MenuTest, CursorDoesNotJumpWhenTheMenuShowsAgain) {
+  platform::SetCursorBounds(1280, 1024);
+  menu_.Active = true;
+  UpdateMenu(menu_);
+  CursorAt(100, 200);
+  menu_.Active = false;
+  UpdateMenu(menu_);
+  for (auto at : {std::pair{300, 40}, std::pair{640, 512}}) {
+    platform::SetCursorPos(at.first, at.second);
+    UpdateMenu(menu_);
+  }
+  menu_.Active = true;
+  UpdateMenu(menu_);
+  EXPECT_FLOAT_EQ(cursor_.Position().x, 100);
+  EXPECT_FLOAT_EQ(cursor_.Position().y, 200);
+  platform::InjectEvent({.type = platform::InputEvent::Type::MouseMove, .dx = 20, .dy = 10});
+  UpdateMenu(menu_);
+  EXPECT_FLOAT_EQ(cursor_.Position().x, 110);
+  EXPECT_FLOAT_EQ(cursor_.Position().y, 205);
+}
+
+// F1 + F2 switch the editor once per press, however many frames they are
+// held; pressing them again switches back.
+TEST_F(MenuTest, EditorSwitchesOncePerPressOfF1AndF2) {
+  Page("Menu_test.Menu_Save", {"Menus\\page.bmp", "1024|768|"});
+  LoadMenu(menu_, "Menu_test.Menu_Save");
+  for (int frames : {1, 2, 3, 10}) {
+    SCOPED_TRACE(frames);
+    const bool before = menu_.EditMode;
+    platform::SetKeyHeld(platform::Key::F1, true);
+    UpdateMenu(menu_);  // F1 alone switches nothing
+    EXPECT_EQ(menu_.EditMode, before);
+    platform::SetKeyHeld(platform::Key::F2, true);
+    for (int i = 0; i < frames; ++i) UpdateMenu(menu_);
+    platform::ReleaseAllKeys();
+    UpdateMenu(menu_);
+    EXPECT_NE(menu_.EditMode, before);
+  }
 }
 
 TEST_F(MenuTest, EditorDrawsAnItemAndSavesTheScreenSize) {

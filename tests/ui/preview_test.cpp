@@ -54,8 +54,10 @@ class PreviewTest : public InterfaceFolder {
     RepeatLastSplashFrame(gi);
   }
 
+  // One frame as the loop makes it: presses since the last one are read first.
   void Frame() {
     UpdateInterface(gi, &font, hero, 1280, 1024, menuRoot);
+    platform::BeginInputFrame();
     time += kDt;
   }
 

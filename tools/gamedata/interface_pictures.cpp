@@ -110,10 +110,11 @@ Image Checkers() {
 }
 
 Image Cursor() {
+  // The menu selects at the sprite's centre: the arrow's tip is there.
   Image img(64, 64, kBlack);
-  img.Line(6, 6, 6, 50, 6, Rgba{255, 230, 120, 255});
-  img.Line(6, 6, 40, 40, 6, Rgba{255, 230, 120, 255});
-  img.Line(6, 50, 40, 40, 6, Rgba{255, 230, 120, 255});
+  img.Line(32, 32, 32, 60, 4, Rgba{255, 230, 120, 255});
+  img.Line(32, 32, 56, 56, 4, Rgba{255, 230, 120, 255});
+  img.Line(32, 60, 56, 56, 4, Rgba{255, 230, 120, 255});
   return img;
 }
 

@@ -43,6 +43,17 @@ std::optional<float> RayHits(const glm::vec3* t, glm::vec3 a, glm::vec3 dir, flo
   return w;
 }
 
+// The height where the vertical line at (x, z) meets the triangle; with
+// upFacingOnly only a triangle flat enough to stand on counts.
+std::optional<float> SurfaceHit(const glm::vec3* t, float x, float z, bool upFacingOnly) {
+  if (upFacingOnly) {
+    const glm::vec3 n = glm::cross(t[1] - t[0], t[2] - t[0]);
+    const float len = glm::length(n);
+    if (len <= 0 || std::abs(n.y) / len < kMinUpFacing) return std::nullopt;
+  }
+  return VerticalHit(t, x, z);
+}
+
 constexpr int kDi[] = {1, -1, 0, 0};
 constexpr int kDj[] = {0, 0, 1, -1};
 
@@ -50,15 +61,8 @@ constexpr int kDj[] = {0, 0, 1, -1};
 
 std::vector<float> SurfacesAt(const LevelMesh& mesh, float x, float z, bool upFacingOnly) {
   std::vector<float> hits;
-  for (size_t i = 0; i + 2 < mesh.corners.size(); i += 3) {
-    const glm::vec3* t = &mesh.corners[i];
-    if (upFacingOnly) {
-      const glm::vec3 n = glm::cross(t[1] - t[0], t[2] - t[0]);
-      const float len = glm::length(n);
-      if (len <= 0 || std::abs(n.y) / len < kMinUpFacing) continue;
-    }
-    if (auto h = VerticalHit(t, x, z)) hits.push_back(*h);
-  }
+  for (size_t i = 0; i + 2 < mesh.corners.size(); i += 3)
+    if (auto h = SurfaceHit(&mesh.corners[i], x, z, upFacingOnly)) hits.push_back(*h);
   std::sort(hits.begin(), hits.end());
   return hits;
 }
@@ -145,15 +149,8 @@ int WalkGrid::CellJ(float z) const { return static_cast<int>(std::floor((z - z0_
 
 std::vector<float> WalkGrid::CellSurfaces(int i, int j, float x, float z, bool upFacingOnly) const {
   std::vector<float> hits;
-  for (uint32_t k : trianglesByCell_[static_cast<size_t>(j) * nx_ + i]) {
-    const glm::vec3* t = &mesh_.corners[k];
-    if (upFacingOnly) {
-      const glm::vec3 n = glm::cross(t[1] - t[0], t[2] - t[0]);
-      const float len = glm::length(n);
-      if (len <= 0 || std::abs(n.y) / len < kMinUpFacing) continue;
-    }
-    if (auto h = VerticalHit(t, x, z)) hits.push_back(*h);
-  }
+  for (uint32_t k : trianglesByCell_[static_cast<size_t>(j) * nx_ + i])
+    if (auto h = SurfaceHit(&mesh_.corners[k], x, z, upFacingOnly)) hits.push_back(*h);
   std::sort(hits.begin(), hits.end());
   return hits;
 }

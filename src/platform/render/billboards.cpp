@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <tuple>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -26,14 +27,19 @@ void Renderer::Impl::DrawSprite(Sprite& s) {
   model[3] = glm::vec4(s.AbsolutePosition(), 1.0f);
   model = glm::rotate(model, glm::radians(s.rotation), glm::vec3(0, 0, 1));
   model = glm::scale(model, glm::vec3(s.width * scale.x, s.height * scale.y, 1.0f));
-  glUseProgram(meshProgram);
-  glUniform1i(Uniform(meshProgram, "uSkinned"), 0);
-  UseMaterial(Resolve(s.material, nullptr), !s.noZWrite);
-  if (!activeProgram) glUniform1i(Uniform(meshProgram, "uLit"), 0);  // sprites carry their own light
+  state.skinned = false;
+  const Resolved res = Resolve(s.material, nullptr);
+  const auto count = static_cast<std::uint32_t>(plane.indexCount);
+  // Sprites carry their own light.
+  if (Collecting()) {
+    Collect(plane, 0, count, res, model, !s.noZWrite, false);
+    return;
+  }
+  UseMaterial(res, !s.noZWrite);
+  if (!activeProgram) state.lit = false;
   SetModel(model);
-  gpu::DrawRange(plane, 0, static_cast<std::uint32_t>(plane.indexCount));
+  Draw(plane, 0, count);
   EndMaterial();
-  triangles += plane.indexCount / 3;
 }
 
 void Renderer::Impl::DrawParticles(ParticleManager& m) {
@@ -67,24 +73,33 @@ void Renderer::Impl::DrawParticles(ParticleManager& m) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * 4), v.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 13));
   glBindVertexArray(0);
-  triangles += static_cast<long long>(particles.size()) * 2;
-  glUseProgram(meshProgram);
+  ++stats.drawCalls;
+  stats.triangles += static_cast<long long>(particles.size()) * 2;
+  boundProgram = 0;
 }
 
 void Renderer::Impl::DrawDeferred() {
   if (deferred.empty()) return;
+  EnterPass(RenderPass::Effects);
   // Sprites farthest first so that nearer see-through ones blend over them;
-  // particles after all sprites.
-  auto key = [&](Node* n) {
-    bool particles = dynamic_cast<ParticleManager*>(n) != nullptr;
-    float d = glm::length(n->AbsolutePosition() - cameraPosition);
-    return std::pair(particles ? 1 : 0, -d);
-  };
-  std::stable_sort(deferred.begin(), deferred.end(), [&](Node* a, Node* b) { return key(a) < key(b); });
-  for (Node* n : deferred) {
+  // particles after all sprites; ties keep the tree's order. The keys go to
+  // a kept list and are sorted there (a stable sort would allocate).
+  deferredOrder.clear();
+  for (std::size_t i = 0; i < deferred.size(); ++i) {
+    Node* n = deferred[i];
+    const bool particles = dynamic_cast<ParticleManager*>(n) != nullptr;
+    deferredOrder.push_back({particles ? 1 : 0, -glm::length(n->AbsolutePosition() - cameraPosition), i});
+  }
+  std::sort(deferredOrder.begin(), deferredOrder.end(), [](const DeferredKey& a, const DeferredKey& b) {
+    return std::tie(a.group, a.distance, a.index) < std::tie(b.group, b.distance, b.index);
+  });
+  drawingCollected = true;  // everything else is drawn: nothing waits any more
+  for (const DeferredKey& k : deferredOrder) {
+    Node* n = deferred[k.index];
     if (auto* s = dynamic_cast<Sprite*>(n)) DrawSprite(*s);
     else if (auto* m = dynamic_cast<ParticleManager*>(n)) DrawParticles(*m);
   }
+  drawingCollected = false;
   deferred.clear();
 }
 

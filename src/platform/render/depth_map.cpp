@@ -57,6 +57,8 @@ bool Prepare(DepthMapRenderer& d) {
 void Renderer::Impl::DrawDepthMap(Renderer& self, DepthMapRenderer& d) {
   if (!d.camera || !d.root || depthPass) return;
   if (!Prepare(d)) return;
+  EnterPass(RenderPass::Shadow);
+  ++stats.depthPasses;
   // The main pass's state, restored afterwards.
   glm::mat4 savedView = viewMatrix, savedProjection = projection;
   glm::vec3 savedEye = cameraPosition;

@@ -88,8 +88,15 @@ bool FontAtlas::HasGlyph(char32_t ch) const { return glyphs_->chars.count(ch) > 
 
 std::vector<GlyphQuad> FontAtlas::Layout(std::string_view utf8, float x, float y) const {
   std::vector<GlyphQuad> quads;
+  Layout(utf8, x, y, quads);
+  return quads;
+}
+
+void FontAtlas::Layout(std::string_view utf8, float x, float y, std::vector<GlyphQuad>& quads) const {
+  quads.clear();
   float penX = x, baseline = y + ascent_;
-  for (char32_t ch : DecodeUtf8(utf8)) {
+  for (size_t i = 0; i < utf8.size();) {
+    const char32_t ch = NextCodepoint(utf8, i);
     if (ch == U'\r') continue;
     if (ch == U'\n') {
       penX = x;
@@ -105,7 +112,6 @@ std::vector<GlyphQuad> FontAtlas::Layout(std::string_view utf8, float x, float y
     if (ch != U' ') quads.push_back({q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1});
     penX = px;
   }
-  return quads;
 }
 
 TextSize FontAtlas::Measure(std::string_view utf8) const {

@@ -44,6 +44,8 @@ class FontAtlas {
   TextSize Measure(std::string_view utf8) const;
   // Quads for a text whose first line's top-left corner is at (x, y).
   std::vector<GlyphQuad> Layout(std::string_view utf8, float x, float y) const;
+  // The same into quads (cleared first), which keeps its memory between calls.
+  void Layout(std::string_view utf8, float x, float y, std::vector<GlyphQuad>& quads) const;
 
   // The renderer's texture for the atlas; the font never reads it.
   std::uint32_t rendererHandle = 0;

@@ -3,8 +3,10 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "platform/core/error.h"
 
@@ -43,8 +45,83 @@ Mesh UploadVertices(const std::vector<V>& vertices, const std::vector<std::uint3
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t kChunkedTriangles = 1024;  // fewer: one draw a part is as good
+constexpr int kCellsAlong = 4;                     // along the mesh's longest side
+
+template <class V>
+glm::vec3 BoxCentre(const std::vector<V>& vertices, glm::vec3& lo, glm::vec3& hi) {
+  lo = glm::vec3(std::numeric_limits<float>::max());
+  hi = -lo;
+  for (const V& v : vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+  if (vertices.empty()) lo = hi = glm::vec3(0.0f);
+  return 0.5f * (lo + hi);
+}
+
+// Each part's triangles grouped by grid cell (cells about a quarter of the
+// longest side wide), with the chunks that say where each group lies.
+std::vector<std::uint32_t> Chunked(const MeshData& mesh, const std::vector<MeshPart>& parts, glm::vec3 lo, glm::vec3 hi,
+                                   std::vector<MeshChunk>& chunks) {
+  const glm::vec3 extent = hi - lo;
+  const float longest = std::max({extent.x, extent.y, extent.z, 1e-6f});
+  glm::ivec3 cells;
+  for (int a = 0; a < 3; ++a)
+    cells[a] = std::clamp(static_cast<int>(std::lround(extent[a] / longest * kCellsAlong)), 1, kCellsAlong);
+  std::vector<std::uint32_t> out;
+  out.reserve(mesh.indices.size());
+  std::vector<std::vector<std::uint32_t>> byCell(static_cast<std::size_t>(cells.x * cells.y * cells.z));
+  for (std::uint32_t p = 0; p < parts.size(); ++p) {
+    for (auto& c : byCell) c.clear();
+    const MeshPart& part = parts[p];
+    const std::uint32_t end = std::min<std::uint32_t>(part.first + part.count, static_cast<std::uint32_t>(mesh.indices.size()));
+    for (std::uint32_t i = part.first; i + 2 < end; i += 3) {
+      glm::vec3 centre(0.0f);
+      for (int k = 0; k < 3; ++k) centre += mesh.vertices[mesh.indices[i + k]].position / 3.0f;
+      glm::ivec3 cell;
+      for (int a = 0; a < 3; ++a)
+        cell[a] = std::clamp(static_cast<int>((centre[a] - lo[a]) / std::max(extent[a], 1e-6f) * cells[a]), 0, cells[a] - 1);
+      auto& list = byCell[static_cast<std::size_t>((cell.z * cells.y + cell.y) * cells.x + cell.x)];
+      list.insert(list.end(), {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]});
+    }
+    for (const auto& list : byCell) {
+      if (list.empty()) continue;
+      MeshChunk chunk{.part = p, .first = static_cast<std::uint32_t>(out.size()),
+                      .count = static_cast<std::uint32_t>(list.size())};
+      for (std::uint32_t index : list) chunk.centre += mesh.vertices[index].position;
+      chunk.centre /= static_cast<float>(list.size());
+      out.insert(out.end(), list.begin(), list.end());
+      chunks.push_back(chunk);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 Mesh Upload(const MeshData& mesh) {
+  glm::vec3 lo, hi;
+  const glm::vec3 centre = BoxCentre(mesh.vertices, lo, hi);
+  if (mesh.indices.size() / 3 >= kChunkedTriangles && !mesh.parts.empty()) {
+    std::vector<MeshChunk> chunks;
+    std::vector<std::uint32_t> indices = Chunked(mesh, mesh.parts, lo, hi, chunks);
+    // Each part is now the run of its chunks.
+    std::vector<MeshPart> parts = mesh.parts;
+    for (auto& part : parts) part.count = 0;
+    for (auto it = chunks.rbegin(); it != chunks.rend(); ++it) {
+      parts[it->part].first = it->first;
+      parts[it->part].count += it->count;
+    }
+    Mesh m = UploadVertices(mesh.vertices, indices, parts);
+    m.centre = centre;
+    m.chunks = std::move(chunks);
+    glVertexAttribI4i(3, 0, 0, 0, 0);
+    glVertexAttrib4f(4, 1, 0, 0, 0);
+    glBindVertexArray(0);
+    return m;
+  }
   Mesh m = UploadVertices(mesh.vertices, mesh.indices, mesh.parts);
+  m.centre = centre;
   glVertexAttribI4i(3, 0, 0, 0, 0);
   glVertexAttrib4f(4, 1, 0, 0, 0);
   glBindVertexArray(0);
@@ -53,6 +130,8 @@ Mesh Upload(const MeshData& mesh) {
 
 Mesh Upload(const SkinnedMesh& mesh) {
   Mesh m = UploadVertices(mesh.vertices, mesh.indices, mesh.parts);
+  glm::vec3 lo, hi;
+  m.centre = BoxCentre(mesh.vertices, lo, hi);
   Attrib(3, 4, GL_INT, sizeof(SkinnedVertex), offsetof(SkinnedVertex, bones));
   Attrib(4, 4, GL_FLOAT, sizeof(SkinnedVertex), offsetof(SkinnedVertex, weights));
   m.skinned = true;

@@ -11,14 +11,27 @@
 
 namespace platform::gpu {
 
+// A piece of one part of a big static mesh: the part's triangles that lie in
+// one cell of a coarse grid over the mesh (see Upload).
+struct MeshChunk {
+  std::uint32_t part = 0;
+  std::uint32_t first = 0, count = 0;  // in the index buffer
+  glm::vec3 centre{0.0f};              // of its triangles, model space
+};
+
 struct Mesh {
   unsigned vao = 0, vbo = 0, ebo = 0;
   int indexCount = 0;
   bool skinned = false;
   std::vector<MeshPart> parts;
+  glm::vec3 centre{0.0f};  // of the bounding box, model space
+  std::vector<MeshChunk> chunks;  // empty: draw part by part
 };
 
 // Attribute locations: 0 position, 1 normal, 2 uv, 3 bone indices, 4 weights.
+// A static mesh of many triangles (a level) has each part's triangles
+// ordered by the cells of a coarse grid, so that the pieces can be drawn
+// nearest first; the triangles themselves are unchanged.
 Mesh Upload(const MeshData& mesh);
 Mesh Upload(const SkinnedMesh& mesh);
 void Free(Mesh& mesh);

@@ -35,6 +35,19 @@ float PixelHeight(const Font* f) {
 }  // namespace
 
 FontAtlas* Renderer::FontFor(const Font* font) {
+  // The same description as last time: no file names to build, no folder to look in.
+  for (const Impl::FontChoice& c : impl_->fontChoices)
+    if (c.font == font && (!font || (c.name == font->name && c.size == font->size && c.height == font->height)))
+      return c.atlas;
+  FontAtlas* atlas = FindFont(font);
+  Impl::FontChoice& choice = impl_->fontChoices.emplace_back();
+  choice.font = font;
+  if (font) choice.name = font->name, choice.size = font->size, choice.height = font->height;
+  choice.atlas = atlas;
+  return atlas;
+}
+
+FontAtlas* Renderer::FindFont(const Font* font) {
   std::string file = font ? FontFile(font->name) : kDefaultFontFile;
   int pixels = static_cast<int>(PixelHeight(font) + 0.5f);
   auto key = std::make_pair(file, pixels);

@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <ctime>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
@@ -40,8 +41,14 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   glGetIntegerv(GL_MINOR_VERSION, &minor);
   if (major * 10 + minor < 33) throw std::runtime_error("renderer: OpenGL 3.3 core is needed");
   Impl& r = *impl_;
-  r.meshProgram = gpu::CompileProgram(shaders::kMeshVertex, shaders::kMeshFragment, "mesh shader");
-  r.flatProgram = gpu::CompileProgram(shaders::kFlatVertex, shaders::kFlatFragment, "flat shader");
+  r.Variant(0);  // the plainest program, to fail here when the shaders do not compile
+  r.FlatVariant(0, false);
+  r.blurProgram = gpu::CompileProgram(shaders::kFlatVertex, shaders::kBlurFragment, "blur shader");
+  glGenSamplers(1, &r.magnifySampler);
+  glSamplerParameteri(r.magnifySampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(r.magnifySampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(r.magnifySampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(r.magnifySampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
   r.particleProgram = gpu::CompileProgram(shaders::kParticleVertex, shaders::kParticleFragment, "particle shader");
   r.sphere = gpu::Upload(gpu::MakeSphereData(24, 16));
   r.plane = gpu::Upload(gpu::MakePlaneData());
@@ -83,16 +90,158 @@ Renderer::~Renderer() {
   glDeleteVertexArrays(1, &r.flatVao);
   glDeleteBuffers(1, &r.particleVbo);
   glDeleteVertexArrays(1, &r.particleVao);
-  glDeleteProgram(r.meshProgram);
-  glDeleteProgram(r.flatProgram);
+  for (auto& [key, v] : r.meshVariants) glDeleteProgram(v.program);
+  for (auto& [key, p] : r.flatVariants) glDeleteProgram(p);
+  glDeleteProgram(r.blurProgram);
+  glDeleteSamplers(1, &r.magnifySampler);
   glDeleteProgram(r.particleProgram);
 }
 
 void Renderer::SetMaterials(MaterialLibrary* library) { impl_->materials = library; }
 
+// Key bits: texture mode (2), light (2), alpha test, fog, skinned, sky.
+Renderer::Impl::MeshVariant& Renderer::Impl::Variant(int key) {
+  auto found = meshVariants.find(key);
+  if (found != meshVariants.end()) return found->second;
+  const std::string defines = "#version 330 core\n#define TEX " + std::to_string(key & 3) + "\n#define LIGHT " +
+                              std::to_string((key >> 2) & 3) + "\n#define ALPHA_TEST " + std::to_string((key >> 4) & 1) +
+                              "\n#define FOG " + std::to_string((key >> 5) & 1) + "\n#define SKINNED " +
+                              std::to_string((key >> 6) & 1) + "\n#define SKY " + std::to_string((key >> 7) & 1) + "\n";
+  MeshVariant v;
+  v.program = gpu::CompileProgram(defines + shaders::kMeshVertex, defines + shaders::kMeshFragment, "mesh shader");
+  auto at = [&](const char* name) { return glGetUniformLocation(v.program, name); };
+  v.model = at("uModel"), v.view = at("uView"), v.projection = at("uProjection"), v.flip = at("uFlipNormals");
+  v.uvScale = at("uUvScale"), v.bones = at("uBones"), v.diffuse = at("uDiffuse"), v.texture = at("uTexture");
+  v.lightPosition = at("uLightPosition"), v.lightDiffuse = at("uLightDiffuse"), v.ambient = at("uAmbient");
+  v.alphaTest = at("uAlphaTest"), v.fogStart = at("uFogStart"), v.fogEnd = at("uFogEnd"), v.fogColor = at("uFogColor");
+  return meshVariants.emplace(key, v).first->second;
+}
+
+unsigned Renderer::Impl::FlatVariant(int mode, bool alphaTestOn) {
+  const int key = mode * 2 + (alphaTestOn ? 1 : 0);
+  auto found = flatVariants.find(key);
+  if (found != flatVariants.end()) return found->second;
+  const std::string defines =
+      "#version 330 core\n#define MODE " + std::to_string(mode) + "\n#define ALPHA_TEST " + (alphaTestOn ? "1" : "0") + "\n";
+  const unsigned p = gpu::CompileProgram(shaders::kFlatVertex, defines + shaders::kFlatFragment, "flat shader");
+  return flatVariants.emplace(key, p).first->second;
+}
+
+void Renderer::Impl::UseProgram(unsigned program) {
+  if (boundProgram == program) return;
+  glUseProgram(program);
+  boundProgram = program;
+}
+
+void Renderer::Impl::ApplyMeshState(const glm::mat4& model) {
+  const MeshState& s = state;
+  int lightKey = !s.lit ? 0 : light ? 2 : 1;
+  int textureMode = s.textureMode;
+  const bool alphaTestOn = s.alphaTest > 0.0f;
+  bool fog = s.fog && !s.sky;
+  if (depthPass) {
+    // Only depth is written: colour work is left out, the picture only where it drops texels.
+    lightKey = 0;
+    fog = false;
+    if (!alphaTestOn) textureMode = 0;
+  }
+  const int key = textureMode | lightKey << 2 | (alphaTestOn ? 16 : 0) | (fog ? 32 : 0) | (s.skinned ? 64 : 0) |
+                  (s.sky ? 128 : 0);
+  MeshVariant& v = Variant(key);
+  UseProgram(v.program);
+  if (v.passSerial != passSerial) {
+    v.passSerial = passSerial;
+    glUniformMatrix4fv(v.view, 1, GL_FALSE, glm::value_ptr(viewMatrix));
+    glUniformMatrix4fv(v.projection, 1, GL_FALSE, glm::value_ptr(projection));
+    glUniform1i(v.texture, 0);
+    glm::vec3 ambient(0.25f);
+    if (light) {
+      glUniform3fv(v.lightPosition, 1, glm::value_ptr(light->AbsolutePosition()));
+      glUniform3fv(v.lightDiffuse, 1, glm::value_ptr(glm::vec3(light->diffuse)));
+      ambient += glm::vec3(light->ambient);
+    }
+    glUniform3fv(v.ambient, 1, glm::value_ptr(ambient));
+    glUniform1f(v.fogStart, view.fogStart);
+    glUniform1f(v.fogEnd, view.fogEnd);
+  }
+  if (fog) glUniform3fv(v.fogColor, 1, glm::value_ptr(s.fogToBlack ? glm::vec3(0.0f) : glm::vec3(view.fogColor)));
+  glUniformMatrix4fv(v.model, 1, GL_FALSE, glm::value_ptr(model));
+  glUniform1i(v.flip, flipNormals);
+  glUniform2fv(v.uvScale, 1, glm::value_ptr(s.uvScale));
+  glUniform4fv(v.diffuse, 1, glm::value_ptr(s.diffuse));
+  glUniform1f(v.alphaTest, s.alphaTest);
+  if (s.skinned && boneData && boneCount > 0)
+    glUniformMatrix4fv(v.bones, static_cast<GLsizei>(std::min<std::size_t>(boneCount, 128)), GL_FALSE,
+                       glm::value_ptr(boneData[0]));
+}
+
+const Image* Renderer::Impl::TexturePicture(const Material* m) const {
+  auto it = textures.find(m);
+  return it == textures.end() ? nullptr : it->second.picture;
+}
+
+bool Renderer::Impl::Blended(const Material* m) const {
+  return m && (m->blending == Blending::Transparency || m->blending == Blending::Additive);
+}
+
 int Renderer::Width() const { return impl_->width; }
 int Renderer::Height() const { return impl_->height; }
-long long Renderer::TrianglesDrawn() const { return impl_->triangles; }
+long long Renderer::TrianglesDrawn() const { return impl_->stats.triangles; }
+const FrameStats& Renderer::Stats() const { return impl_->stats; }
+void Renderer::SetPassTiming(bool on) { impl_->passTiming = on; }
+void Renderer::Finish() { glFinish(); }
+
+const char* RenderPassName(RenderPass pass) {
+  static const char* const names[kRenderPassCount] = {"sky",         "level",  "characters", "effects",
+                                                      "HUD",         "motion blur", "shadow pass", "other"};
+  int i = static_cast<int>(pass);
+  return i >= 0 && i < kRenderPassCount ? names[i] : "?";
+}
+
+namespace {
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double WallSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+void Renderer::Impl::RestartPassClock() {
+  pass = RenderPass::Other;
+  if (!passTiming) return;
+  glFinish();
+  passWallStart = WallSeconds();
+  passCpuStart = CpuSeconds();
+}
+
+void Renderer::Impl::EnterPass(RenderPass p) {
+  if (p == pass || depthPass) return;
+  if (passTiming) {
+    glFinish();
+    const double wall = WallSeconds(), cpu = CpuSeconds();
+    const int i = static_cast<int>(pass);
+    stats.passWall[i] += wall - passWallStart;
+    stats.passCpu[i] += cpu - passCpuStart;
+    passWallStart = wall;
+    passCpuStart = cpu;
+  }
+  pass = p;
+}
+
+void Renderer::Impl::Draw(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count) {
+  if (skipDraw && !activeProgram) return;
+  gpu::DrawRange(mesh, first, count);
+  ++stats.drawCalls;
+  stats.triangles += count / 3;
+}
 const glm::mat4& Renderer::ViewMatrix() const { return impl_->viewMatrix; }
 const glm::mat4& Renderer::ProjectionMatrix() const { return impl_->projection; }
 
@@ -123,7 +272,9 @@ void Renderer::BeginFrame(int width, int height, const ViewSettings& view) {
   r.width = std::max(1, width);
   r.height = std::max(1, height);
   r.view = view;
-  r.triangles = 0;
+  r.stats = FrameStats{};
+  r.boundProgram = 0;
+  r.RestartPassClock();
   glViewport(0, 0, r.width, r.height);
   glDepthMask(GL_TRUE);
   glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
@@ -154,12 +305,20 @@ unsigned Renderer::Impl::Texture(const Resolved& res) {
     gpu::FreeTexture(slot.texture);
     slot.texture = gpu::UploadTexture(*picture);
     slot.picture = picture;
+    std::uint8_t lo = 255, hi = 0;
+    for (std::size_t i = 3; i < picture->rgba.size(); i += 4) {
+      lo = std::min(lo, picture->rgba[i]);
+      hi = std::max(hi, picture->rgba[i]);
+    }
+    slot.minAlpha = picture->rgba.empty() ? 1.0f : lo / 255.0f;
+    slot.maxAlpha = picture->rgba.empty() ? 1.0f : hi / 255.0f;
   }
   return slot.texture;
 }
 
 void Renderer::Impl::ApplyBlending(Blending blending, bool depthWrite) {
   alphaTest = 0.0f;
+  blendOn = blending == Blending::Transparency || blending == Blending::Additive;
   switch (blending) {
     case Blending::Opaque: glDisable(GL_BLEND); break;
     case Blending::Transparency:
@@ -178,8 +337,14 @@ void Renderer::Impl::ApplyBlending(Blending blending, bool depthWrite) {
   glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
 }
 
+// Fog mixes a fragment towards the fog colour; an additive one must fade to
+// black (adding nothing) instead, or the black around a glow shows as a
+// fog-coloured square.
+glm::vec3 Renderer::Impl::FogColorFor(Blending blending) const {
+  return blending == Blending::Additive ? glm::vec3(0.0f) : glm::vec3(view.fogColor);
+}
+
 void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
-  unsigned p = meshProgram;
   glm::vec4 diffuse(1.0f);
   glm::vec2 uvScale(1.0f);
   int mode = 0;
@@ -195,6 +360,24 @@ void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
     }
   }
   ApplyBlending(blending, depthWrite);
+  // Filtering and mipmaps only mix texels, so a fragment's alpha stays within
+  // the picture's range times the colour's. When that range lies wholly on
+  // one side of the alpha test, the test decides nothing: passing everything
+  // it is left out (and hidden fragments can be rejected early); dropping
+  // everything, nothing is drawn.
+  skipDraw = false;
+  float testAlpha = alphaTest;
+  if (alphaTest > 0.0f) {
+    float lo = diffuse.a, hi = diffuse.a;
+    if (mode != 0) {
+      const TextureSlot& slot = textures[res.material];
+      lo = (mode == 2 ? 1.0f : diffuse.a) * slot.minAlpha;
+      hi = (mode == 2 ? 1.0f : diffuse.a) * slot.maxAlpha;
+    }
+    constexpr float kMargin = 0.5f / 255.0f;
+    if (alphaTest < 1.0f && lo >= alphaTest + kMargin) testAlpha = 0.0f;
+    else if (hi < alphaTest - kMargin) skipDraw = true;
+  }
   // A material with its own program draws with it, given the standard inputs.
   auto own_program = res.material && !depthPass ? programs.find(res.material) : programs.end();
   if (own_program != programs.end() && own_program->second->Apply()) {
@@ -219,25 +402,27 @@ void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
     glUniform1i(sp.Uniform("FogOn"), view.fog);
     glUniform1f(sp.Uniform("FogStart"), view.fogStart);
     glUniform1f(sp.Uniform("FogEnd"), view.fogEnd);
-    glUniform3fv(sp.Uniform("FogColor"), 1, glm::value_ptr(glm::vec3(view.fogColor)));
+    glUniform3fv(sp.Uniform("FogColor"), 1, glm::value_ptr(FogColorFor(blending)));
     glm::vec3 ambient(0.25f);
     if (light) ambient += glm::vec3(light->ambient);
     glUniform3fv(sp.Uniform("Ambient"), 1, glm::value_ptr(ambient));
     glUniform3fv(sp.Uniform("LightDiffuse"), 1, glm::value_ptr(light ? glm::vec3(light->diffuse) : glm::vec3(0.0f)));
+    boundProgram = 0;
     return;
   }
-  glUniform4fv(Uniform(p, "uDiffuse"), 1, glm::value_ptr(diffuse));
-  glUniform2fv(Uniform(p, "uUvScale"), 1, glm::value_ptr(uvScale));
-  glUniform1i(Uniform(p, "uTextureMode"), mode);
-  glUniform1i(Uniform(p, "uLit"), mode != 2);
-  glUniform1f(Uniform(p, "uAlphaTest"), alphaTest);
+  state.diffuse = diffuse;
+  state.uvScale = uvScale;
+  state.textureMode = mode;
+  state.lit = mode != 2;
+  state.alphaTest = testAlpha;
+  state.fogToBlack = blending == Blending::Additive;
 }
 
 void Renderer::Impl::EndMaterial() {
   if (!activeProgram) return;
   activeProgram->UnApply();
   activeProgram = nullptr;
-  glUseProgram(meshProgram);
+  boundProgram = 0;
 }
 
 void Renderer::Impl::SetModel(const glm::mat4& model) {
@@ -250,8 +435,7 @@ void Renderer::Impl::SetModel(const glm::mat4& model) {
     glUniformMatrix3fv(sp.Uniform("NormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
     return;
   }
-  glUniformMatrix4fv(Uniform(meshProgram, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
-  glUniform1i(Uniform(meshProgram, "uFlipNormals"), flipNormals);
+  ApplyMeshState(model);
 }
 
 // ---- Scene -------------------------------------------------------------------
@@ -269,51 +453,94 @@ const Light* FindLight(const Node& node) {
 }  // namespace
 
 void Renderer::Impl::BeginMeshPass() {
-  unsigned p = meshProgram;
-  glUseProgram(p);
-  glUniformMatrix4fv(Uniform(p, "uView"), 1, GL_FALSE, glm::value_ptr(viewMatrix));
-  glUniformMatrix4fv(Uniform(p, "uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
-  glUniform1i(Uniform(p, "uTexture"), 0);
-  glUniform1i(Uniform(p, "uLightOn"), light != nullptr);
-  glm::vec3 ambient(0.25f);
-  if (light) {
-    glm::vec3 lp = light->AbsolutePosition();
-    glUniform3fv(Uniform(p, "uLightPosition"), 1, glm::value_ptr(lp));
-    glUniform3fv(Uniform(p, "uLightDiffuse"), 1, glm::value_ptr(glm::vec3(light->diffuse)));
-    ambient += glm::vec3(light->ambient);
-  }
-  glUniform3fv(Uniform(p, "uAmbient"), 1, glm::value_ptr(ambient));
-  SetFog(view.fog);
+  // View, light and fog go to each program again when it is next used.
+  ++passSerial;
+  boundProgram = 0;
+  state = MeshState{};
+  state.fog = view.fog;
 }
 
-void Renderer::Impl::SetFog(bool on) {
-  unsigned p = meshProgram;
-  glUniform1i(Uniform(p, "uFog"), on);
-  glUniform1f(Uniform(p, "uFogStart"), view.fogStart);
-  glUniform1f(Uniform(p, "uFogEnd"), view.fogEnd);
-  glUniform3fv(Uniform(p, "uFogColor"), 1, glm::value_ptr(glm::vec3(view.fogColor)));
+void Renderer::Impl::SetFog(bool on) { state.fog = on; }
+
+void Renderer::Impl::Collect(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count, const Resolved& res,
+                             const glm::mat4& model, bool depthWrite, bool lit, const glm::vec3* at) {
+  const bool seeThrough = Blended(res.material) && !programs.count(res.material);
+  std::vector<CollectedDraw>& list = seeThrough ? seeThroughDraws : opaqueDraws;
+  CollectedDraw d{.mesh = &mesh, .first = first, .count = count, .material = res.material, .library = res.library,
+             .model = model, .depthWrite = depthWrite, .lit = lit, .flip = flipNormals, .pass = pass,
+             .distance = glm::length(glm::vec3(model * glm::vec4(at ? *at : mesh.centre, 1.0f)) - cameraPosition),
+             .order = list.size()};
+  if (state.skinned && boneData && boneCount > 0) {
+    d.firstBone = static_cast<int>(collectedBones.size());
+    d.boneCount = static_cast<int>(boneCount);
+    collectedBones.insert(collectedBones.end(), boneData, boneData + boneCount);
+  }
+  list.push_back(d);
+}
+
+void Renderer::Impl::DrawCollected(std::vector<CollectedDraw>& draws) {
+  if (draws.empty()) return;
+  drawingCollected = true;
+  for (const CollectedDraw& d : draws) {
+    EnterPass(d.pass);
+    flipNormals = d.flip;
+    state.skinned = d.boneCount > 0;
+    boneData = d.boneCount > 0 ? &collectedBones[static_cast<std::size_t>(d.firstBone)] : nullptr;
+    boneCount = static_cast<std::size_t>(d.boneCount);
+    UseMaterial({d.material, d.library}, d.depthWrite);
+    if (!d.lit) state.lit = false;
+    SetModel(d.model);
+    Draw(*d.mesh, d.first, d.count);
+    EndMaterial();
+  }
+  flipNormals = false;
+  state.skinned = false;
+  boneData = nullptr;
+  boneCount = 0;
+  drawingCollected = false;
+  draws.clear();
+  glDepthMask(GL_TRUE);
 }
 
 void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, const MeshData* data, bool depthWrite) {
+  if (Collecting() && !mesh.chunks.empty()) {
+    // A big mesh goes piece by piece, each with its own distance from the eye.
+    partMaterials.clear();
+    for (const MeshPart& part : mesh.parts) {
+      const MeshMaterial* fromFile = data ? data->FindMaterial(part.material) : nullptr;
+      partMaterials.push_back(overrideMaterial.empty() ? Resolve(part.material, fromFile) : Resolve(overrideMaterial, nullptr));
+    }
+    for (const gpu::MeshChunk& c : mesh.chunks)
+      Collect(mesh, c.first, c.count, partMaterials[c.part], model, depthWrite, true, &c.centre);
+    return;
+  }
   for (const MeshPart& part : mesh.parts) {
     const MeshMaterial* fromFile = data ? data->FindMaterial(part.material) : nullptr;
-    if (!overrideMaterial.empty()) UseMaterial(Resolve(overrideMaterial, nullptr), depthWrite);
-    else UseMaterial(Resolve(part.material, fromFile), depthWrite);
+    const Resolved res = overrideMaterial.empty() ? Resolve(part.material, fromFile) : Resolve(overrideMaterial, nullptr);
+    if (Collecting()) {
+      Collect(mesh, part.first, part.count, res, model, depthWrite, true);
+      continue;
+    }
+    UseMaterial(res, depthWrite);
     SetModel(model);
-    gpu::DrawRange(mesh, part.first, part.count);
+    Draw(mesh, part.first, part.count);
     EndMaterial();
-    triangles += part.count / 3;
   }
 }
 
 void Renderer::Impl::DrawShape(const gpu::Mesh& mesh, const glm::mat4& model, const std::string& material,
                                bool depthWrite) {
-  glUniform1i(Uniform(meshProgram, "uSkinned"), 0);
-  UseMaterial(Resolve(material, nullptr), depthWrite);
+  state.skinned = false;
+  const Resolved res = Resolve(material, nullptr);
+  const auto count = static_cast<std::uint32_t>(mesh.indexCount);
+  if (Collecting()) {
+    Collect(mesh, 0, count, res, model, depthWrite, true);
+    return;
+  }
+  UseMaterial(res, depthWrite);
   SetModel(model);
-  gpu::DrawRange(mesh, 0, static_cast<std::uint32_t>(mesh.indexCount));
+  Draw(mesh, 0, count);
   EndMaterial();
-  triangles += mesh.indexCount / 3;
 }
 
 void Renderer::Impl::Walk(Renderer& self, Node& node, const glm::mat4* skyShift) {
@@ -322,38 +549,75 @@ void Renderer::Impl::Walk(Renderer& self, Node& node, const glm::mat4* skyShift)
   if (skyShift) model = *skyShift * model;
   bool depthWrite = skyShift == nullptr;
   if (auto* s = dynamic_cast<Sphere*>(&node)) {
+    EnterPass(skyShift ? RenderPass::Sky : RenderPass::Effects);
     DrawShape(sphere, glm::scale(model, glm::vec3(s->radius)), s->material, depthWrite);
   } else if (auto* pl = dynamic_cast<Plane*>(&node)) {
+    EnterPass(skyShift ? RenderPass::Sky : RenderPass::Effects);
     DrawShape(plane, glm::scale(model, glm::vec3(pl->width, pl->height, 1.0f)), pl->material, depthWrite);
   } else if (auto* d = dynamic_cast<DirectRender*>(&node)) {
     if (d->render && !depthPass) {
+      EnterPass(RenderPass::Other);
       d->render();
       BeginMeshPass();  // the hook may have changed any state
       glEnable(GL_DEPTH_TEST);
     }
   } else if (dynamic_cast<SkyBox*>(&node) && !skyShift) {
-    // The sky and its spheres travel with the camera and never hide anything.
-    glm::mat4 shift = glm::translate(glm::mat4(1.0f), cameraPosition - node.AbsolutePosition());
-    SetFog(false);
-    for (std::size_t i = 0; i < node.ChildCount(); ++i) Walk(self, node.Child(i), &shift);
-    SetFog(view.fog);
-    glDepthMask(GL_TRUE);
+    // The sky is drawn after the opaque world (DrawSky); it casts no shadow.
+    if (!depthPass) skies.push_back(&node);
     return;
   } else if (auto* dm = dynamic_cast<DepthMapRenderer*>(&node)) {
     DrawDepthMap(self, *dm);
   } else if (auto* sp = dynamic_cast<Sprite*>(&node)) {
     // Sprites cast no shadows; see-through ones wait for the solid pass to end.
     if (!depthPass && sp->noZWrite) deferred.push_back(&node);
-    else if (!depthPass) DrawSprite(*sp);
+    else if (!depthPass) {
+      EnterPass(RenderPass::Effects);
+      DrawSprite(*sp);
+    }
   } else if (dynamic_cast<ParticleManager*>(&node)) {
     if (!depthPass) deferred.push_back(&node);
   } else if (dynamic_cast<HudSprite*>(&node) || dynamic_cast<HudText*>(&node)) {
     if (!depthPass) hud.push_back(&node);
   } else if (auto* w = dynamic_cast<WaterPlane*>(&node)) {
-    if (!depthPass) DrawWater(*w, model);
+    if (!depthPass) {
+      EnterPass(RenderPass::Effects);
+      DrawWater(*w, model);
+    }
   } else if (DrawExtraKind(self, node, model)) {
   }
   for (std::size_t i = 0; i < node.ChildCount(); ++i) Walk(self, node.Child(i), skyShift);
+}
+
+// The sky travels with the camera and hides nothing: drawn on the far plane
+// after the opaque world, it covers only what the world left open. Its
+// layers before the last opaque sphere around the eye are hidden by that
+// sphere and are not drawn at all.
+void Renderer::Impl::DrawSky(Renderer& self) {
+  for (Node* sky : skies) {
+    const glm::vec3 centre = sky->AbsolutePosition();
+    const glm::mat4 shift = glm::translate(glm::mat4(1.0f), cameraPosition - centre);
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < sky->ChildCount(); ++i) {
+      auto* s = dynamic_cast<Sphere*>(&sky->Child(i));
+      if (!s || !s->Visible()) continue;
+      const Resolved res = Resolve(s->material, nullptr);
+      const glm::mat4 m = s->AbsoluteMatrix();
+      const float radius = s->radius * std::min({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                                                 glm::length(glm::vec3(m[2]))});
+      if (res.material && res.material->blending == Blending::Opaque && !programs.count(res.material) &&
+          glm::length(s->AbsolutePosition() - centre) < radius)
+        first = i;
+    }
+    drawingCollected = true;
+    for (std::size_t i = first; i < sky->ChildCount(); ++i) {
+      state.sky = true;
+      Walk(self, sky->Child(i), &shift);
+      state.sky = false;
+    }
+    drawingCollected = false;
+  }
+  skies.clear();
+  glDepthMask(GL_TRUE);
 }
 
 void Renderer::DrawScene(Node& root, const Camera& camera) {
@@ -367,9 +631,20 @@ void Renderer::DrawScene(Node& root, const Camera& camera) {
   glDisable(GL_CULL_FACE);  // the game's viewer draws both faces
   r.deferred.clear();
   r.hud.clear();
+  r.opaqueDraws.clear();
+  r.seeThroughDraws.clear();
+  r.collectedBones.clear();
+  r.skies.clear();
   r.BeginMeshPass();
   if (r.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   r.Walk(*this, root, nullptr);
+  std::sort(r.opaqueDraws.begin(), r.opaqueDraws.end(), [](const Impl::CollectedDraw& a, const Impl::CollectedDraw& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+  });
+  r.DrawCollected(r.opaqueDraws);
+  r.DrawSky(*this);
+  r.DrawCollected(r.seeThroughDraws);
+  r.collectedBones.clear();
   r.DrawDeferred();
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glDepthMask(GL_TRUE);
@@ -380,8 +655,7 @@ void Renderer::DrawMesh(const MeshData& mesh, const glm::mat4& model) {
   Impl& r = *impl_;
   gpu::Mesh& g = r.meshes[&mesh];
   if (!g.vao) g = gpu::Upload(mesh);
-  glUseProgram(r.meshProgram);
-  glUniform1i(r.Uniform(r.meshProgram, "uSkinned"), 0);
+  r.state.skinned = false;
   r.DrawParts(g, model, &mesh, true);
 }
 
@@ -389,17 +663,17 @@ void Renderer::DrawSkinned(const SkinnedMesh& mesh, const std::vector<glm::mat4>
   Impl& r = *impl_;
   gpu::Mesh& g = r.meshes[&mesh];
   if (!g.vao) g = gpu::Upload(mesh);
-  unsigned p = r.meshProgram;
-  glUseProgram(p);
   constexpr std::size_t kMaxBones = 128;
   if (skinning.size() > kMaxBones) {
     Log("RENDER", "a skeleton has more than 128 bones; extra bones stay in the bind pose");
   }
-  glUniformMatrix4fv(r.Uniform(p, "uBones"), static_cast<GLsizei>(std::min(skinning.size(), kMaxBones)), GL_FALSE,
-                     skinning.empty() ? nullptr : glm::value_ptr(skinning[0]));
-  glUniform1i(r.Uniform(p, "uSkinned"), skinning.empty() ? 0 : 1);
+  r.state.skinned = !skinning.empty();
+  r.boneData = skinning.data();
+  r.boneCount = skinning.size();
   r.DrawParts(g, model, nullptr, true);
-  glUniform1i(r.Uniform(p, "uSkinned"), 0);
+  r.state.skinned = false;
+  r.boneData = nullptr;
+  r.boneCount = 0;
 }
 
 void Renderer::ForgetMesh(const void* mesh) {
@@ -412,12 +686,13 @@ void Renderer::ForgetMesh(const void* mesh) {
 // ---- Screen-space layer ----------------------------------------------------------
 
 void Renderer::Impl::BeginFlat(int mode, const glm::vec4& color) {
-  unsigned p = flatProgram;
-  glUseProgram(p);
+  // Under blending a texel too clear for the alpha test changes nothing
+  // anyway (no depth is written here): only unblended quads discard.
+  const unsigned p = FlatVariant(mode, alphaTest > 0.0f && !blendOn);
+  UseProgram(p);
   glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
   glUniformMatrix4fv(Uniform(p, "uProjection"), 1, GL_FALSE, glm::value_ptr(ortho));
   glUniform1i(Uniform(p, "uTexture"), 0);
-  glUniform1i(Uniform(p, "uMode"), mode);
   glUniform4fv(Uniform(p, "uColor"), 1, glm::value_ptr(color));
   glUniform1f(Uniform(p, "uAlphaTest"), alphaTest);
   glDisable(GL_DEPTH_TEST);
@@ -425,16 +700,19 @@ void Renderer::Impl::BeginFlat(int mode, const glm::vec4& color) {
   glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
 }
 
-void Renderer::Impl::DrawFlat(const std::vector<float>& vertices) {
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * 4), vertices.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / 4));
-  triangles += vertices.size() / 12;
+void Renderer::Impl::DrawFlat(const float* vertices, std::size_t floats) {
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(floats * 4), vertices, GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(floats / 4));
+  ++stats.drawCalls;
+  stats.triangles += static_cast<long long>(floats / 12);
 }
 
 void Renderer::DrawSprite2D(const Sprite2D& s) {
   Impl& r = *impl_;
+  r.boundProgram = 0;  // callers may have used programs of their own
   int mode = 0;
   Blending blending = Blending::Transparency;
+  bool magnified = false;
   if (s.material) {
     blending = s.material->blending == Blending::Opaque ? Blending::Transparency : s.material->blending;
     MaterialLibrary* lib = r.materials && r.materials->Find(s.material->name) == s.material ? r.materials : &r.own;
@@ -442,21 +720,29 @@ void Renderer::DrawSprite2D(const Sprite2D& s) {
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, t);
       mode = 1;
+      // Drawn at its size or larger, a picture never reaches its smaller
+      // mipmaps: plain bilinear filtering gives the same pixels for less work.
+      const Image* picture = r.TexturePicture(s.material);
+      magnified = picture && s.rotation == 0.0f && std::abs(s.width) >= picture->width * std::abs(s.tilesX) &&
+                  std::abs(s.height) >= picture->height * std::abs(s.tilesY);
     }
   }
   r.ApplyBlending(blending, false);
-  // The material's colour tints a modulated picture and is the colour of an untextured one.
+  // The material's colour tints a modulated picture and is the colour of an
+  // untextured one; a replacing picture keeps the material's alpha (fades).
   bool tint = s.material && (mode == 0 || s.material->textureMode == TextureMode::Modulate);
-  glm::vec4 color = s.color * (tint ? s.material->diffuse : glm::vec4(1.0f));
+  glm::vec4 color = s.color * (tint ? s.material->diffuse : glm::vec4(1.0f, 1.0f, 1.0f, s.material ? s.material->diffuse.a : 1.0f));
   r.BeginFlat(mode, color);
   float a = glm::radians(s.rotation), c = std::cos(a), sn = std::sin(a);
-  auto corner = [&](float u, float v, std::vector<float>& out) {
-    float dx = (u - 0.5f) * s.width, dy = (v - 0.5f) * s.height;
-    out.insert(out.end(), {s.x + dx * c - dy * sn, s.y + dx * sn + dy * c, u * s.tilesX, v * s.tilesY});
-  };
-  std::vector<float> v;
-  for (auto [u, w] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}}) corner(u, w, v);
-  r.DrawFlat(v);
+  std::vector<float>& v = r.flatScratch;
+  v.clear();
+  for (auto [u, w] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}}) {
+    float dx = (u - 0.5f) * s.width, dy = (w - 0.5f) * s.height;
+    v.insert(v.end(), {s.x + dx * c - dy * sn, s.y + dx * sn + dy * c, u * s.tilesX, w * s.tilesY});
+  }
+  if (magnified) glBindSampler(0, r.magnifySampler);
+  r.DrawFlat(v.data(), v.size());
+  if (magnified) glBindSampler(0, 0);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
 }
@@ -464,10 +750,13 @@ void Renderer::DrawSprite2D(const Sprite2D& s) {
 void Renderer::DrawText2D(FontAtlas& font, std::string_view utf8, float x, float y, const glm::vec4& color,
                           float scaleX, float scaleY) {
   Impl& r = *impl_;
+  r.boundProgram = 0;
   unsigned& texture = r.fontTextures[&font];
   if (!texture) texture = gpu::UploadAlphaTexture(font.AtlasWidth(), font.AtlasHeight(), font.AtlasPixels().data());
-  std::vector<float> v;
-  for (GlyphQuad q : font.Layout(utf8, 0, 0)) {
+  std::vector<float>& v = r.flatScratch;
+  v.clear();
+  font.Layout(utf8, 0, 0, r.glyphScratch);
+  for (GlyphQuad q : r.glyphScratch) {
     q.x0 = x + q.x0 * scaleX, q.x1 = x + q.x1 * scaleX;
     q.y0 = y + q.y0 * scaleY, q.y1 = y + q.y1 * scaleY;
     v.insert(v.end(), {q.x0, q.y0, q.s0, q.t0, q.x1, q.y0, q.s1, q.t0, q.x1, q.y1, q.s1, q.t1});
@@ -479,7 +768,7 @@ void Renderer::DrawText2D(FontAtlas& font, std::string_view utf8, float x, float
   r.ApplyBlending(Blending::Transparency, false);
   r.alphaTest = 0.0f;
   r.BeginFlat(2, color);
-  r.DrawFlat(v);
+  r.DrawFlat(v.data(), v.size());
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
 }
@@ -488,16 +777,23 @@ void Renderer::DrawText2D(FontAtlas& font, std::string_view utf8, float x, float
 
 void Renderer::FinishScene() {
   Impl& r = *impl_;
+  r.boundProgram = 0;
   if (!r.framesStarted) ResetFrameCounter();
   r.frames.CountFrame();
-  if (r.view.motionBlur > 0.0f) BlurOverPreviousFrame();
+  if (r.view.motionBlur > 0.0f) {
+    r.EnterPass(RenderPass::MotionBlur);
+    BlurOverPreviousFrame();
+  } else {
+    r.blurFresh = true;  // a frame without blur: the history is out of date
+  }
+  r.EnterPass(RenderPass::Hud);
   r.DrawHud(*this);
   r.hud.clear();
+  r.EnterPass(RenderPass::Other);
 }
 
 void Renderer::BlurOverPreviousFrame() {
   Impl& r = *impl_;
-  bool fresh = false;
   if (!r.blurTexture || r.blurWidth != r.width || r.blurHeight != r.height) {
     gpu::FreeTexture(r.blurTexture);
     glGenTextures(1, &r.blurTexture);
@@ -507,19 +803,30 @@ void Renderer::BlurOverPreviousFrame() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     r.blurWidth = r.width;
     r.blurHeight = r.height;
-    fresh = true;
+    r.blurFresh = true;
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, r.blurTexture);
-  if (!fresh) {
+  if (!r.blurFresh) {
     // The previous frame laid over this one at the blur's share.
-    r.ApplyBlending(Blending::Transparency, false);
-    r.alphaTest = 0.0f;
-    r.BeginFlat(1, glm::vec4(1, 1, 1, r.view.motionBlur));
-    float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
-    r.DrawFlat({0, 0, 0, 1, w, 0, 1, 1, w, h, 1, 0, 0, 0, 0, 1, w, h, 1, 0, 0, h, 0, 0});
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    const unsigned p = r.blurProgram;
+    r.UseProgram(p);
+    glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(r.width), static_cast<float>(r.height), 0.0f, -1.0f, 1.0f);
+    glUniformMatrix4fv(r.Uniform(p, "uProjection"), 1, GL_FALSE, glm::value_ptr(ortho));
+    glUniform1i(r.Uniform(p, "uTexture"), 0);
+    glUniform1f(r.Uniform(p, "uShare"), r.view.motionBlur);
+    glBindVertexArray(r.flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.flatVbo);
+    const float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
+    const float quad[] = {0, 0, 0, 1, w, 0, 1, 1, w, h, 1, 0, 0, 0, 0, 1, w, h, 1, 0, 0, h, 0, 0};
+    r.DrawFlat(quad, std::size(quad));
   }
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, r.width, r.height);
+  r.blurFresh = false;
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

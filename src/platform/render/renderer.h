@@ -24,6 +24,21 @@ namespace platform {
 class FontAtlas;
 class ShaderProgram;
 
+// The parts of a frame, as the frame-rate benchmark reports them.
+enum class RenderPass { Sky, Level, Characters, Effects, Hud, MotionBlur, Shadow, Other };
+inline constexpr int kRenderPassCount = 8;
+const char* RenderPassName(RenderPass pass);
+
+// What the frame drew since BeginFrame. Pass times are filled only while pass
+// timing is on: seconds of wall clock and of the process's CPU time.
+struct FrameStats {
+  long long triangles = 0;
+  int drawCalls = 0;
+  int depthPasses = 0;
+  double passWall[kRenderPassCount] = {};
+  double passCpu[kRenderPassCount] = {};
+};
+
 struct ViewSettings {
   glm::vec4 background{0.0f, 0.0f, 0.0f, 1.0f};
   bool fog = true;
@@ -55,11 +70,13 @@ class Renderer {
 
   // Clears to the background and sets the viewport.
   void BeginFrame(int width, int height, const ViewSettings& view);
-  // The tree below root, in order, from the camera; hidden objects and their
-  // children are skipped. The light is the first shining Light in the tree.
-  // Solid objects are drawn in tree order, then world sprites without depth
-  // writes and particles (farthest first). HudSprite and HudText nodes are
-  // collected in tree order for FinishScene.
+  // The tree below root, from the camera; hidden objects and their children
+  // are skipped. The light is the first shining Light in the tree. Direct-
+  // render hooks and depth maps run as the walk meets them; then the opaque
+  // objects are drawn nearest first, the sky boxes on the far plane where
+  // nothing covers them, see-through objects in tree order, and world
+  // sprites without depth writes and particles (farthest first). HudSprite
+  // and HudText nodes are collected in tree order for FinishScene.
   void DrawScene(Node& root, const Camera& camera);
   // Motion blur over what DrawScene drew, then the HudSprite and HudText
   // nodes it met (later ones on top). Counts the frame for FramesPerSecond.
@@ -106,10 +123,18 @@ class Renderer {
   int Height() const;
   // Triangles drawn since BeginFrame.
   long long TrianglesDrawn() const;
+  // Draw calls, triangles and (with pass timing) the time of each pass since BeginFrame.
+  const FrameStats& Stats() const;
+  // Pass timing waits for the rasterizer at every change of pass, so that
+  // each pass's time is its own; frames get slower. For benchmarks.
+  void SetPassTiming(bool on);
+  // Waits until everything drawn so far is on the frame.
+  void Finish();
 
   struct Impl;
 
  private:
+  FontAtlas* FindFont(const Font* font);
   void BlurOverPreviousFrame();
   std::unique_ptr<Impl> impl_;
 };

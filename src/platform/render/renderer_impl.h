@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/font.h"
 #include "platform/render/gpu.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/cadencer.h"
@@ -24,7 +25,7 @@ class WaterPlane;
 struct Font;
 
 struct Renderer::Impl {
-  unsigned meshProgram = 0, flatProgram = 0, particleProgram = 0;
+  unsigned particleProgram = 0;
   unsigned flatVao = 0, flatVbo = 0;
   unsigned particleVao = 0, particleVbo = 0;
   gpu::Mesh sphere, plane;
@@ -39,11 +40,72 @@ struct Renderer::Impl {
   struct TextureSlot {
     unsigned texture = 0;
     const Image* picture = nullptr;
+    float minAlpha = 1, maxAlpha = 1;  // over the picture's texels, 0..1
   };
   std::unordered_map<const Material*, TextureSlot> textures;
   std::unordered_map<const FontAtlas*, unsigned> fontTextures;
   std::map<std::pair<std::string, int>, std::unique_ptr<FontAtlas>> fonts;  // by file and pixel height
+  // The atlas last found for a font description, checked without allocating.
+  struct FontChoice {
+    const Font* font = nullptr;
+    std::string name;
+    int size = 0, height = 0;
+    FontAtlas* atlas = nullptr;
+  };
+  std::vector<FontChoice> fontChoices;
   std::map<std::pair<unsigned, std::string>, int> uniforms;
+
+  // Mesh programs by variant (see shaders.h), made on first use.
+  struct MeshVariant {
+    unsigned program = 0;
+    int passSerial = -1;  // the pass whose view, light and fog it was given
+    int model = -1, view = -1, projection = -1, flip = -1, uvScale = -1, bones = -1, diffuse = -1, texture = -1,
+        lightPosition = -1, lightDiffuse = -1, ambient = -1, alphaTest = -1, fogStart = -1, fogEnd = -1,
+        fogColor = -1;
+  };
+  std::unordered_map<int, MeshVariant> meshVariants;
+  std::unordered_map<int, unsigned> flatVariants;
+  int passSerial = 0;
+  unsigned boundProgram = 0;  // 0 after anything else used a program of its own
+  // What the next mesh draw needs besides its model matrix (set by UseMaterial and the callers).
+  struct MeshState {
+    int textureMode = 0;  // 0 none, 1 modulate, 2 replace
+    bool lit = true;
+    bool fog = true;
+    bool sky = false;
+    bool skinned = false;
+    bool fogToBlack = false;  // additive: fog must add nothing (see FogColorFor)
+    float alphaTest = 0;
+    glm::vec4 diffuse{1.0f};
+    glm::vec2 uvScale{1.0f};
+  } state;
+  const glm::mat4* boneData = nullptr;  // while a skinned mesh draws
+  std::size_t boneCount = 0;
+  // The main pass's walk collects its draws: the opaque ones are drawn
+  // nearest object first (hidden fragments are then rejected before they are
+  // shaded), then the sky, then the see-through ones in the walk's order.
+  struct CollectedDraw {
+    const gpu::Mesh* mesh = nullptr;
+    std::uint32_t first = 0, count = 0;
+    Material* material = nullptr;
+    const MaterialLibrary* library = nullptr;
+    glm::mat4 model{1.0f};
+    bool depthWrite = true, lit = true, flip = false;
+    int firstBone = -1, boneCount = 0;  // in collectedBones
+    RenderPass pass = RenderPass::Effects;
+    float distance = 0;     // from the eye to the drawn triangles (their mesh's or piece's centre)
+    std::size_t order = 0;  // in the walk
+  };
+  std::vector<CollectedDraw> opaqueDraws, seeThroughDraws;
+  std::vector<glm::mat4> collectedBones;
+  bool drawingCollected = false;  // drawing what was collected, or the sky: draw, do not collect
+  std::vector<Node*> skies;
+  // Scratch for screen-space quads and text, kept to spare allocations.
+  std::vector<float> flatScratch;
+  std::vector<GlyphQuad> glyphScratch;
+  unsigned magnifySampler = 0;  // bilinear without mipmaps, for pictures drawn at least at their size
+  unsigned blurProgram = 0;
+  bool blurFresh = true;  // the blur history does not hold the previous frame
   std::unordered_map<const Material*, ShaderProgram*> programs;
 
   MaterialLibrary* materials = nullptr;
@@ -56,7 +118,10 @@ struct Renderer::Impl {
   const Light* light = nullptr;
   float alphaTest = 0.0f;
   std::string overrideMaterial;  // a proxy's material over all parts
-  long long triangles = 0;
+  FrameStats stats;
+  bool passTiming = false;
+  RenderPass pass = RenderPass::Other;
+  double passWallStart = 0, passCpuStart = 0;
   unsigned blurTexture = 0;
   int blurWidth = 0, blurHeight = 0;
   bool wireframe = false;
@@ -67,6 +132,12 @@ struct Renderer::Impl {
   // Met by the walk, drawn later: see-through objects after the solid pass,
   // the screen-space layer after FinishScene's blur.
   std::vector<Node*> deferred;
+  struct DeferredKey {
+    int group = 0;        // sprites 0, particles 1
+    float distance = 0;   // negated: farthest first
+    std::size_t index = 0;
+  };
+  std::vector<DeferredKey> deferredOrder;
   std::vector<Node*> hud;
   RateCounter frames;
   bool framesStarted = false;
@@ -76,9 +147,32 @@ struct Renderer::Impl {
     const MaterialLibrary* library = nullptr;
   };
   int Uniform(unsigned program, const char* name);
+  // Later draws count towards pass p (nothing changes inside a depth pass).
+  void EnterPass(RenderPass p);
+  void RestartPassClock();
+  // Every draw of a mesh range goes through here (counts calls and triangles).
+  void Draw(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count);
   Resolved Resolve(const std::string& name, const MeshMaterial* fromFile);
   unsigned Texture(const Resolved& res);
+  // The texture's picture when it was uploaded (null: none).
+  const Image* TexturePicture(const Material* m) const;
+  bool Blended(const Material* m) const;
+  // Binds the mesh program for the current state and gives it the model
+  // matrix and the state's values.
+  void ApplyMeshState(const glm::mat4& model);
+  MeshVariant& Variant(int key);
+  unsigned FlatVariant(int mode, bool alphaTest);
+  void UseProgram(unsigned program);
+  void DrawSky(Renderer& self);
+  void DrawCollected(std::vector<CollectedDraw>& draws);
+  // True while the main pass's walk collects draws instead of drawing.
+  bool Collecting() const { return !depthPass && !drawingCollected; }
+  // at: where the drawn triangles lie in model space (default: the mesh's centre).
+  void Collect(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count, const Resolved& res,
+               const glm::mat4& model, bool depthWrite, bool lit, const glm::vec3* at = nullptr);
+  std::vector<Resolved> partMaterials;  // scratch of DrawParts
   void ApplyBlending(Blending blending, bool depthWrite);
+  glm::vec3 FogColorFor(Blending blending) const;
   void UseMaterial(const Resolved& res, bool depthWrite);
   void EndMaterial();
   void BeginMeshPass();
@@ -102,7 +196,9 @@ struct Renderer::Impl {
   // hud.cpp
   void DrawHud(Renderer& self);
   void BeginFlat(int mode, const glm::vec4& color);
-  void DrawFlat(const std::vector<float>& vertices);
+  void DrawFlat(const float* vertices, std::size_t floats);
+  bool blendOn = false;  // set by ApplyBlending
+  bool skipDraw = false;  // set by UseMaterial: the alpha test would drop every fragment
 };
 
 }  // namespace platform

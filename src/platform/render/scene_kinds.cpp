@@ -41,10 +41,12 @@ void Renderer::Impl::DrawFreeForm(Renderer& self, FreeForm& ff, const glm::mat4&
 bool Renderer::Impl::DrawExtraKind(Renderer& self, Node& node, const glm::mat4& model) {
   thread_local std::vector<glm::mat4> pose, skin;
   if (auto* ff = dynamic_cast<FreeForm*>(&node)) {
+    EnterPass(RenderPass::Level);
     DrawFreeForm(self, *ff, model);
     return true;
   }
   if (auto* actor = dynamic_cast<Actor*>(&node)) {
+    EnterPass(RenderPass::Characters);
     if (!actor->HasMesh()) return true;
     MaterialLibrary* saved = materials;
     if (actor->materials) materials = actor->materials;
@@ -54,6 +56,7 @@ bool Renderer::Impl::DrawExtraKind(Renderer& self, Node& node, const glm::mat4& 
     return true;
   }
   if (auto* proxy = dynamic_cast<ActorProxy*>(&node)) {
+    EnterPass(RenderPass::Characters);
     // A hidden master is drawn only here, with the proxy's transform and frame.
     Actor* master = proxy->master;
     if (!master || !master->HasMesh() || !proxy->drawMasterMesh) return true;

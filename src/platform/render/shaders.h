@@ -3,7 +3,13 @@
 
 namespace platform::shaders {
 
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+// The mesh programs are compiled per variant: the text below follows a
+// header of #defines (TEX 0 none / 1 modulate / 2 replace, LIGHT 0 unlit /
+// 1 ambient only / 2 ambient and the light, ALPHA_TEST, FOG, SKINNED, SKY).
+// llvmpipe runs both sides of a branch on a uniform, so every branch left
+// out of a variant is work not done for each pixel; without ALPHA_TEST there
+// is no discard and the rasterizer can reject hidden fragments early.
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -12,65 +18,76 @@ layout(location = 4) in vec4 aWeights;
 uniform mat4 uModel;
 uniform mat4 uView;
 uniform mat4 uProjection;
-uniform bool uSkinned;
 uniform bool uFlipNormals;
 uniform vec2 uUvScale;
+#if SKINNED
 uniform mat4 uBones[128];
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out float vDepth;
 void main() {
-  mat4 skin = mat4(1.0);
-  if (uSkinned)
-    skin = aWeights.x * uBones[aBones.x] + aWeights.y * uBones[aBones.y] +
-           aWeights.z * uBones[aBones.z] + aWeights.w * uBones[aBones.w];
-  vec4 world = uModel * skin * vec4(aPosition, 1.0);
+#if SKINNED
+  mat4 skin = aWeights.x * uBones[aBones.x] + aWeights.y * uBones[aBones.y] +
+              aWeights.z * uBones[aBones.z] + aWeights.w * uBones[aBones.w];
+  mat4 model = uModel * skin;
+#else
+  mat4 model = uModel;
+#endif
+  vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = mat3(uModel * skin) * (uFlipNormals ? -aNormal : aNormal);
+  vNormal = mat3(model) * (uFlipNormals ? -aNormal : aNormal);
   vUv = vec2(aUv.x, 1.0 - aUv.y) * uUvScale;
   vec4 eye = uView * world;
   vDepth = -eye.z;
   gl_Position = uProjection * eye;
+#if SKY
+  // On the far plane: drawn after the world, it fills only what nothing hides.
+  gl_Position.z = gl_Position.w;
+#endif
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
+inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in float vDepth;
 uniform vec4 uDiffuse;
 uniform sampler2D uTexture;
-uniform int uTextureMode;  // 0 none, 1 modulate, 2 replace
-uniform bool uLit;
-uniform bool uLightOn;
 uniform vec3 uLightPosition;
 uniform vec3 uLightDiffuse;
 uniform vec3 uAmbient;
 uniform float uAlphaTest;
-uniform bool uFog;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform vec3 uFogColor;
 out vec4 outColor;
 void main() {
   vec4 color = uDiffuse;
-  if (uLit) {
-    // Two-sided lighting: back faces use the reversed normal.
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 light = uAmbient;
-    if (uLightOn) light += uLightDiffuse * max(dot(n, normalize(uLightPosition - vWorld)), 0.0);
-    color.rgb *= light;
-  }
-  if (uTextureMode == 1) color *= texture(uTexture, vUv);
-  else if (uTextureMode == 2) color = texture(uTexture, vUv);
+#if LIGHT > 0
+  vec3 light = uAmbient;
+#if LIGHT > 1
+  // Two-sided lighting: back faces use the reversed normal.
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  light += uLightDiffuse * max(dot(n, normalize(uLightPosition - vWorld)), 0.0);
+#endif
+  color.rgb *= light;
+#endif
+#if TEX == 1
+  color *= texture(uTexture, vUv);
+#elif TEX == 2
+  color = texture(uTexture, vUv);
+#endif
+#if ALPHA_TEST
   if (color.a < uAlphaTest) discard;
-  if (uFog) {
-    float f = clamp((uFogEnd - vDepth) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
-    color.rgb = mix(uFogColor, color.rgb, f);
-  }
+#endif
+#if FOG
+  float f = clamp((uFogEnd - vDepth) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
+  color.rgb = mix(uFogColor, color.rgb, f);
+#endif
   outColor = color;
 }
 )";
@@ -86,19 +103,37 @@ void main() {
 }
 )";
 
-inline constexpr const char* kFlatFragment = R"(#version 330 core
+// Screen-space quads, per variant: MODE 0 colour, 1 picture, 2 coverage
+// atlas (text); ALPHA_TEST only where no blending hides what is dropped.
+inline constexpr const char* kFlatFragment = R"(
 in vec2 vUv;
 uniform sampler2D uTexture;
-uniform int uMode;  // 0 colour, 1 picture, 2 coverage atlas (text)
 uniform vec4 uColor;
 uniform float uAlphaTest;
 out vec4 outColor;
 void main() {
   vec4 c = uColor;
-  if (uMode == 1) c *= texture(uTexture, vUv);
-  else if (uMode == 2) c.a *= texture(uTexture, vUv).r;
+#if MODE == 1
+  c *= texture(uTexture, vUv);
+#elif MODE == 2
+  c.a *= texture(uTexture, vUv).r;
+#endif
+#if ALPHA_TEST
   if (c.a < uAlphaTest) discard;
+#endif
   outColor = c;
+}
+)";
+
+// The motion blur: the previous frame over this one at the blur's share.
+inline constexpr const char* kBlurFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform float uShare;
+out vec4 outColor;
+void main() {
+  vec4 previous = texture(uTexture, vUv);
+  outColor = vec4(previous.rgb, uShare * previous.a);
 }
 )";
 

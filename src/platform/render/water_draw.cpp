@@ -55,12 +55,16 @@ void Renderer::Impl::DrawWater(WaterPlane& w, const glm::mat4& model) {
     water->diffuse = {0.25f, 0.45f, 0.65f, 0.75f};
     water->blending = Blending::Transparency;
   }
-  glUseProgram(meshProgram);
-  glUniform1i(Uniform(meshProgram, "uSkinned"), 0);
-  UseMaterial({water, &own}, false);
+  state.skinned = false;
+  const Resolved res{water, &own};
+  const auto count = static_cast<std::uint32_t>(slot.mesh.indexCount);
+  if (Collecting()) {
+    Collect(slot.mesh, 0, count, res, model, false, true);
+    return;
+  }
+  UseMaterial(res, false);
   SetModel(model);
-  gpu::DrawRange(slot.mesh, 0, static_cast<std::uint32_t>(slot.mesh.indexCount));
-  triangles += slot.mesh.indexCount / 3;
+  Draw(slot.mesh, 0, count);
   glDepthMask(GL_TRUE);
 }
 

@@ -22,6 +22,9 @@ constexpr std::array<std::string_view, static_cast<int>(Key::Count)> kNames = {
 
 struct InputState {
   std::array<bool, static_cast<int>(Key::Count)> held{};
+  // Went down since the frame began: a press released before the frame reads
+  // it still counts as held for that one frame.
+  std::array<bool, static_cast<int>(Key::Count)> pressed{};
   CursorPoint cursor;
   int width = 1280, height = 1024;  // headless runs keep this size unless told
   bool cursorVisible = true;
@@ -117,6 +120,9 @@ std::string_view KeyName(Key key) {
 }
 
 Key KeyFromName(std::string_view name) {
+  // The digit keys also go by "D0".."D9".
+  if (name.size() == 2 && (name[0] == 'D' || name[0] == 'd') && name[1] >= '0' && name[1] <= '9')
+    return static_cast<Key>(static_cast<int>(Key::D0) + (name[1] - '0'));
   auto same = [](std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
              return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -144,14 +150,21 @@ void InjectEvent(const InputEvent& event) {
 
 void SetKeyHeld(Key key, bool held) {
   int i = static_cast<int>(key);
-  if (i > 0 && i < static_cast<int>(Key::Count)) State().held[i] = held;
+  if (i <= 0 || i >= static_cast<int>(Key::Count)) return;
+  State().held[i] = held;
+  if (held) State().pressed[i] = true;
 }
 
-void ReleaseAllKeys() { State().held.fill(false); }
+void ReleaseAllKeys() {
+  State().held.fill(false);
+  State().pressed.fill(false);
+}
+
+void BeginInputFrame() { State().pressed.fill(false); }
 
 bool KeyHeld(Key key) {
   int i = static_cast<int>(key);
-  return i > 0 && i < static_cast<int>(Key::Count) && State().held[i];
+  return i > 0 && i < static_cast<int>(Key::Count) && (State().held[i] || State().pressed[i]);
 }
 
 bool KeyHeldChar(char32_t ch) { return KeyHeld(KeyForChar(ch)); }

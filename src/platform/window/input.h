@@ -22,8 +22,9 @@ enum class Key : int {
   Count
 };
 
-// "W", "F5", "Escape", "MouseLeft"... (as in the enum); KeyFromName is
-// case-insensitive and gives Key::None for an unknown name.
+// "W", "F5", "Escape", "MouseLeft", "0".."9"...; KeyFromName is
+// case-insensitive, also takes "D0".."D9" for the digits, and gives Key::None
+// for an unknown name.
 std::string_view KeyName(Key key);
 Key KeyFromName(std::string_view name);
 
@@ -39,6 +40,11 @@ void InjectEvent(const InputEvent& event);
 void SetKeyHeld(Key key, bool held);
 // Lets go of every key and button (focus lost, tests).
 void ReleaseAllKeys();
+// Called once a frame before its events are applied. Keys are read as held
+// states, but a key that went down since the last call counts as held until
+// the next one even when it is already up again: a click or tap shorter than
+// a frame is seen once.
+void BeginInputFrame();
 
 bool KeyHeld(Key key);
 // A character (Latin or Cyrillic, either case; Shift is not part of the test)

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "../../support/offscreen_gl.h"
 #include "platform/core/error.h"
 #include "platform/render/depth_map.h"
 #include "platform/render/renderer.h"
@@ -81,13 +82,7 @@ class EffectsRenderTest : public ::testing::Test {
   std::vector<std::uint8_t> pixels;
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    try {
-      window = Window::Open({.width = kWidth, .height = kHeight, .hidden = true});
-      renderer = std::make_unique<Renderer>();
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << "no OpenGL 3.3 context (EGL) here, render tests skipped: " << e.what();
-    }
+    if (const std::string why = OpenOffscreen(kWidth, kHeight, window, renderer); !why.empty()) GTEST_SKIP() << why;
     fs::create_directories(dir);
     materials.texturePaths = dir.string();
     camera = &scene.AddChild<Camera>("camera");

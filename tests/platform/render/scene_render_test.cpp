@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../../support/offscreen_gl.h"
 #include "platform/core/error.h"
 #include "platform/geom/mesh.h"
 #include "platform/render/font.h"
@@ -167,13 +168,7 @@ class SceneRenderTest : public ::testing::Test {
   static constexpr int kWidth = 320, kHeight = 240;
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    try {
-      window = Window::Open({.width = kWidth, .height = kHeight, .hidden = true});
-      renderer = std::make_unique<Renderer>();
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << "no OpenGL 3.3 context (EGL) here, render tests skipped: " << e.what();
-    }
+    if (const std::string why = OpenOffscreen(kWidth, kHeight, window, renderer); !why.empty()) GTEST_SKIP() << why;
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -60,6 +64,7 @@ TEST_F(InputTest, EventsPressReleaseAndLetGoOfEverything) {
   InjectEvent({.type = InputEvent::Type::KeyDown, .key = Key::MouseLeft});
   InjectEvent({.type = InputEvent::Type::KeyDown, .key = Key::F1});
   EXPECT_TRUE(KeyHeld(Key::MouseLeft));
+  BeginInputFrame();  // the press was seen by a frame; a release then lets go
   InjectEvent({.type = InputEvent::Type::KeyUp, .key = Key::MouseLeft});
   EXPECT_FALSE(KeyHeld(Key::MouseLeft));
   EXPECT_TRUE(KeyHeld(Key::F1));
@@ -67,6 +72,38 @@ TEST_F(InputTest, EventsPressReleaseAndLetGoOfEverything) {
   EXPECT_FALSE(KeyHeld(Key::F1));
   EXPECT_FALSE(KeyHeld(Key::None));
   EXPECT_FALSE(KeyHeld(static_cast<Key>(9999)));
+}
+
+// Keys are states read once a frame, but a press that went up again before
+// the frame read it counts as held for that one frame, and only that one.
+TEST_F(InputTest, APressReleasedBeforeTheFrameIsHeldForOneFrame) {
+  struct Case {
+    const char* name;
+    std::vector<InputEvent::Type> events;  // between two frames, for the key
+    bool first, second;                    // held in the frame after, and in the next
+  };
+  using T = InputEvent::Type;
+  const Case cases[] = {
+      {"tap", {T::KeyDown, T::KeyUp}, true, false},
+      {"two taps", {T::KeyDown, T::KeyUp, T::KeyDown, T::KeyUp}, true, false},
+      {"press", {T::KeyDown}, true, true},
+      {"release and press again", {T::KeyUp, T::KeyDown}, true, true},
+      {"nothing", {}, false, false},
+      {"a tap, then everything let go", {T::KeyDown, T::KeyUp, T::ReleaseAll}, false, false},
+  };
+  for (const Case& c : cases) {
+    for (Key key : {Key::MouseLeft, Key::Escape}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::string(KeyName(key)));
+      ReleaseAllKeys();
+      BeginInputFrame();
+      for (T type : c.events) InjectEvent({.type = type, .key = key});
+      EXPECT_EQ(KeyHeld(key), c.first);
+      EXPECT_EQ(KeyHeld(key), c.first) << "reading does not use the press up";
+      BeginInputFrame();
+      EXPECT_EQ(KeyHeld(key), c.second);
+      EXPECT_FALSE(KeyHeld(Key::F3)) << "another key";
+    }
+  }
 }
 
 TEST_F(InputTest, CursorFollowsMotionAndStaysInTheWindow) {
@@ -90,8 +127,12 @@ TEST_F(InputTest, CursorFollowsMotionAndStaysInTheWindow) {
 TEST_F(InputTest, KeyNamesRoundTrip) {
   for (int k = 1; k < static_cast<int>(Key::Count); ++k)
     EXPECT_EQ(KeyFromName(KeyName(static_cast<Key>(k))), static_cast<Key>(k)) << KeyName(static_cast<Key>(k));
-  EXPECT_EQ(KeyFromName("escape"), Key::Escape);
-  EXPECT_EQ(KeyFromName("nonsense"), Key::None);
+  // The digit keys also go by D0..D9; other names stay what they were.
+  const std::pair<const char*, Key> names[] = {
+      {"escape", Key::Escape}, {"nonsense", Key::None}, {"2", Key::D2},   {"D2", Key::D2}, {"d0", Key::D0},
+      {"D9", Key::D9},         {"D", Key::D},          {"D10", Key::None}, {"DA", Key::None}, {"F2", Key::F2},
+  };
+  for (const auto& [name, key] : names) EXPECT_EQ(KeyFromName(name), key) << name;
 }
 
 }  // namespace

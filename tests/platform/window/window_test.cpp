@@ -79,9 +79,54 @@ TEST(WindowTest, EventHookTakesPressesButNeverReleases) {
   w->PumpEvents();
   EXPECT_TRUE(KeyHeld(Key::W));
   w->SetEventHook([](const void*) { return true; });
+  BeginInputFrame();  // a frame saw the press
   key(SDL_KEYUP);
   w->PumpEvents();
   EXPECT_FALSE(KeyHeld(Key::W)) << "a taken release left the key held";
+}
+
+// Through SDL's own event queue: a click and a key tap whose press and
+// release both come between two frames are seen by the next frame, once.
+TEST(WindowTest, ClicksAndTapsShorterThanAFrameAreSeenOnce) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::unique_ptr<Window> w;
+  try {
+    w = Window::Open({.width = 64, .height = 64, .hidden = true});
+  } catch (const std::exception& e) {
+    GTEST_SKIP() << "no window here: " << e.what();
+  }
+  ReleaseAllKeys();
+  auto push_key = [](Uint32 type, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    SDL_PushEvent(&e);
+  };
+  auto push_button = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&e);
+  };
+  BeginInputFrame();
+  push_button(SDL_MOUSEBUTTONDOWN);
+  push_button(SDL_MOUSEBUTTONUP);
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_2);
+  push_key(SDL_KEYUP, SDL_SCANCODE_2);
+  push_key(SDL_KEYDOWN, SDL_SCANCODE_W);  // held on
+  ASSERT_TRUE(w->PumpEvents());
+  EXPECT_TRUE(KeyHeld(Key::MouseLeft));
+  EXPECT_TRUE(KeyHeld(Key::D2));
+  EXPECT_TRUE(KeyHeld(Key::W));
+  BeginInputFrame();
+  ASSERT_TRUE(w->PumpEvents());
+  EXPECT_FALSE(KeyHeld(Key::MouseLeft));
+  EXPECT_FALSE(KeyHeld(Key::D2));
+  EXPECT_TRUE(KeyHeld(Key::W));
+  push_key(SDL_KEYUP, SDL_SCANCODE_W);
+  BeginInputFrame();
+  ASSERT_TRUE(w->PumpEvents());
+  EXPECT_FALSE(KeyHeld(Key::W));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../../support/offscreen_gl.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/render/depth_map.h"
@@ -71,13 +72,7 @@ class ShadowRenderTest : public ::testing::Test {
   static constexpr int kWidth = 320, kHeight = 240;
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    try {
-      window = platform::Window::Open({.width = kWidth, .height = kHeight, .hidden = true});
-      renderer = std::make_unique<platform::Renderer>();
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << "no OpenGL 3.3 context (EGL) here, render tests skipped: " << e.what();
-    }
+    if (const std::string why = OpenOffscreen(kWidth, kHeight, window, renderer); !why.empty()) GTEST_SKIP() << why;
     folder = fs::temp_directory_path() / ("shadows_render_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     saved = platform::CurrentFolder();
