@@ -35,14 +35,7 @@ void Turn(T_X_Bullet& slot, const glm::vec3& d) {
 
 }  // namespace
 
-// Only on the frame the head has just stepped (the timer ran out and was not
-// re-armed yet). On the frame before, the sum has already reached the period
-// but the head has not moved: a test then would take the stretch behind the
-// head for the step, and the level test would put the bullet on a wall up to
-// three steps ahead, past every character in between.
-bool StepDue(const T_X_Bullet& slot) {
-  return slot.StepTimer.Remaining <= 0 && slot.StepTimer.Sum >= slot.StepTimer.Period;
-}
+bool StepDue(const T_X_Bullet& slot) { return slot.StepTimer.Sum >= slot.StepTimer.Period; }
 
 glm::vec3 BulletPosition(const T_X_Bullet& slot) { return slot.Head ? slot.Head->AbsolutePosition() : glm::vec3(0); }
 
@@ -116,7 +109,11 @@ void HitLevel(T_Nucleus_Bullets& pool, T_X_Bullet& slot, platform::FreeForm* mes
 bool HitTarget(T_X_Bullet& slot, platform::Node* target, double) {
   if (!target || !slot.Head || slot.Life <= 0 || slot.Kind == SHOT_SPARK || !StepDue(slot)) return false;
   const double length = StepLength(slot);
-  const glm::vec3 start = StepStart(slot);
+  // On the frame before a step the head has not moved yet, and the level is
+  // tested along the stretch ahead of it, where the bullet is put onto the
+  // wall it meets: characters are tested along that same stretch, else every
+  // one between the head and the wall would be passed by.
+  const glm::vec3 start = slot.StepTimer.Remaining > 0 ? BulletPosition(slot) : StepStart(slot);
   if (glm::distance(start, target->AbsolutePosition()) - length > kProximity) return false;
   const glm::vec3 dir = BulletDirection(slot);
   const auto hit = target->RayCast(start, dir);

@@ -91,7 +91,7 @@ bool HitTarget(T_X_Bullet& slot, platform::Node* target, double frameTime);
 // Direct hits on one bot (by index into the engine's bots).
 void HitBot(T_Nucleus_Bullets& pool, int botIndex, double frameTime);
 
-// A step has just been made: hits are tested only then.
+// A step is due or has just been made: hits are tested only then.
 bool StepDue(const T_X_Bullet& slot);
 void KillBullet(T_X_Bullet& slot);
 void PlaceBullet(T_X_Bullet& slot, const glm::vec3& point);

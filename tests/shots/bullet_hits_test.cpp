@@ -256,6 +256,33 @@ TEST_F(BotHitTest, TheLastHittingSlotSetsTheDamageAndOwnBulletsDoNone) {
   }
 }
 
+TEST_F(BotHitTest, ABotBetweenTheShooterAndAWallIsHit) {
+  // As the frame update runs them: flight, the bot, then the level. The wall
+  // lies within the first step's reach, so the level test on the frame
+  // before the step already finds it.
+  struct Case {
+    float bot;  // distance of the bot ahead, 0: no bot
+    bool hit;
+  };
+  const Case cases[] = {{300, true}, {1000, true}, {1500, true}, {0, false}};
+  platform::FreeForm& wall = Wall(1600);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bot);
+    Quiet();
+    Engine.Bots[0].Health = 100;
+    Engine.Bots[0].Model->SetPosition(0, 0, c.bot > 0 ? c.bot : -5000);
+    LastHitPoint = glm::vec4(0.0f);
+    Fire(SHOT_BULLET, 4000, {0, 0, 0}, {0, 0, 1}, 1.0f, "Player1");
+    for (int frame = 0; frame < 40; ++frame) {
+      FlyBullets(pool, 0.3, 0.02);
+      HitBot(pool, 0, 0.02);
+      HitLevelMesh(pool, &wall, 0.02);
+    }
+    EXPECT_EQ(Engine.Bots[0].Health < 100, c.hit);
+    EXPECT_EQ(LastHitPoint.w != 0, !c.hit) << "without a bot in the way the bullet meets the wall";
+  }
+}
+
 TEST_F(BotHitTest, AnUnknownBotIndexIsIgnored) {
   T_X_Bullet& slot = Fire(SHOT_BULLET, kSpeed);
   StepJustMade(slot);
