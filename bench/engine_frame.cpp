@@ -36,23 +36,7 @@
 #include "shell/main_window.h"
 #include "shots/bullet_pool.h"
 
-namespace {
-
-bool counting = false;
-long long allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -95,15 +79,15 @@ struct Series {
 // Runs one step, timing it and counting its allocations.
 template <class F>
 void Measure(Series& s, F&& step) {
-  allocations = 0;
-  counting = true;
+  AllocCounter.allocations = 0;
+  AllocCounter.counting = true;
   const double c0 = ThreadMs();
   const auto t0 = std::chrono::steady_clock::now();
   step();
   const auto t1 = std::chrono::steady_clock::now();
   const double c1 = ThreadMs();
-  counting = false;
-  s.Add(std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, allocations);
+  AllocCounter.counting = false;
+  s.Add(std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, AllocCounter.allocations);
 }
 
 void Report(const char* what, const Series& s) {
