@@ -84,7 +84,12 @@ struct Player {
   e2e::GameRun last;
 
   explicit Player(Level& l)
-      : level(l), grid(l.mesh, 50), script(kFirstInput, {-1, 0, 0}, l.rate), body(l.standing) {}
+      : level(l), grid(l.mesh, 50), script(kFirstInput - 20, {-1, 0, 0}, l.rate), body(l.standing) {
+    // The level's bots shoot at him on the way: the tester key Z gives him
+    // the health (and cash and rounds) to walk the whole route.
+    script.Hold("z", 2);
+    script.Wait(kFirstInput - script.Frame());
+  }
 
   void Look() {
     last = e2e::RunHeadless(level.folder, {"--frames", std::to_string(script.Frame())}, script.Lines());
@@ -167,13 +172,14 @@ TEST(LevelPlay, CashTakenWithTheUseKeyBuysAGrenadeInTheShop) {
   ASSERT_TRUE(cash && shop);
   auto near = [&](const e2e::LevelPoint& p) { return glm::length(player.body - p.at) < p.radius * 0.6f; };
 
+  const int start = player.State("cash");
   ASSERT_TRUE(player.WalkTo(*cash, [&] { return near(*cash); })) << player.last.output;
-  EXPECT_EQ(player.State("cash"), 10) << "nothing is taken without the use key";
+  EXPECT_EQ(player.State("cash"), start) << "nothing is taken without the use key";
   player.script.Hold("e", 20);
   player.Look();
   const int paid = player.State("cash");
-  EXPECT_GE(paid, 30) << player.last.output;
-  EXPECT_LE(paid, 49) << player.last.output;
+  EXPECT_GE(paid, start + 20) << player.last.output;
+  EXPECT_LE(paid, start + 39) << player.last.output;
 
   ASSERT_TRUE(player.WalkTo(*shop, [&] { return near(*shop); })) << player.last.output;
   player.script.Hold("e", 15);
