@@ -6,6 +6,7 @@
 #include "commands/commands.h"
 #include "platform/scene/cadencer.h"
 #include "script_fixture.h"
+#include "platform/window/input.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -26,6 +27,8 @@ class ToolWindows : public ScriptWorld {
   }
   // One frame of the loop with a key held or not.
   void Frame(platform::Key key, bool held, bool inPlay = true) {
+    // A new frame as the loop begins one: a press is read for one frame.
+    platform::BeginInputFrame();
     platform::SetKeyHeld(key, held);
     StepToolKeys(tools, inPlay);
     SyncToolPause(tools, cadencer, [this](bool free) { mouseFree = free; });
