@@ -14,7 +14,9 @@
 #include <glm/geometric.hpp>
 
 #include "e2e_support.h"
+#include "platform/core/files.h"
 #include "platform/core/process.h"
+#include "platform/core/settings.h"
 #include "level_read.h"
 #include "level_route.h"
 
@@ -41,9 +43,9 @@ struct Level {
 // The level's files as the game will unpack them, where the hero stands at
 // the first input, and how far a press of W carries him (two straight walks
 // from the start along the first look, which the demo levels keep free).
-Level Prepare(const std::string& name, int number) {
+Level Prepare(const e2e::fs::path& folder, int number) {
   Level level;
-  level.folder = e2e::FreshGameFolder(name);
+  level.folder = folder;
   e2e::WriteConsole(level.folder, {"1", "LEVEL" + std::to_string(number)});
   const e2e::fs::path dir = level.folder / "Levels" / std::to_string(number);
   level.mesh = ReadLevel(dir / "Level.3DS");
@@ -100,8 +102,10 @@ struct Player {
 
   // Walks until done() says the point was reached, a leg at a time.
   bool WalkTo(const e2e::LevelPoint& target, const std::function<bool()>& done) {
-    for (int leg = 0; leg < 25; ++leg) {
+    int stuck = 0;
+    for (int leg = 0; leg < 40; ++leg) {
       if (done()) return true;
+      const glm::vec3 before = body;
       const glm::vec3 from = Floor(level.mesh, body);
       const std::vector<glm::vec3> legs = e2e::PlanLegs(grid, from, target.at);
       // The next corner far enough to be worth a walk; at the end of the
@@ -114,6 +118,16 @@ struct Player {
         }
       script.WalkTo(from, to);
       Look();
+      // A bot standing in the way: step aside, a little farther each time,
+      // to one side and then the other, and plan again from there.
+      if (std::hypot(body.x - before.x, body.z - before.z) < 10) {
+        ++stuck;
+        script.Hold(stuck % 2 ? "a" : "d", 15 * stuck);
+        script.Wait(30);
+        Look();
+      } else {
+        stuck = 0;
+      }
       if (std::getenv("E2E_DEBUG"))
         std::fprintf(stderr, "WALK %d from %.0f,%.0f,%.0f to %.0f,%.0f,%.0f: at %.0f,%.0f,%.0f (target %.0f,%.0f,%.0f)\n",
                      target.number, from.x, from.y, from.z, to.x, to.y, to.z, body.x, body.y, body.z, target.at.x,
@@ -124,7 +138,7 @@ struct Player {
 };
 
 TEST(LevelPlay, LevelOneIsPlayedThroughEveryKeyToItsExitAndHandsOverToLevelTwo) {
-  Level level = Prepare("level_play", 1);
+  Level level = Prepare(e2e::FreshGameFolder("level_play"), 1);
   ASSERT_GT(level.rate.PerFrame, 1.0) << "W does not move the hero";
   Player player(level);
 
@@ -162,9 +176,65 @@ TEST(LevelPlay, LevelOneIsPlayedThroughEveryKeyToItsExitAndHandsOverToLevelTwo) 
   EXPECT_EQ(e2e::ReadConsole(level.folder), (std::vector<std::string>{"1", "LEVEL2"}));
 }
 
-// Cash taken with E pays for a grenade in the shop.
+// The grenades of the STATE line's arms=pistol/rifle/grenades/gun.
+int Grenades(const std::string& arms) {
+  std::istringstream in(arms);
+  std::string count;
+  for (int k = 0; k < 3; ++k) std::getline(in, count, '/');
+  return std::atoi(count.c_str());
+}
+
+// Rewrites level 1's script and packs the level's archive again as the
+// generator does: edit() gets each point's fields and says whether to keep it.
+void EditLevelOneScript(const e2e::fs::path& folder, const std::function<bool(std::vector<std::string>&)>& edit) {
+  const e2e::fs::path levels = folder / "Levels";
+  const std::string file = (levels / "1" / "Levels.Script").string();
+  std::vector<std::string> kept;
+  for (const std::string& line : platform::ReadTextLines(file)) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
+    if (!edit(fields)) continue;
+    std::string out;
+    for (const std::string& f : fields) out += f + "|";
+    kept.push_back(out);
+  }
+  platform::WriteTextLines(file, kept);
+  e2e::fs::remove(levels / "1.7z");
+  const std::string& password = platform::GetSettings().ArchivePassword;
+  for (const char* name : {"7zz", "7z"}) {
+    const auto archiver = platform::FindProgram(name);
+    if (archiver.empty()) continue;
+    const auto r = platform::RunProcess({archiver.string(), "a", "-t7z", "-mhe=on", "-p", "-y", "-scsUTF-8", "1.7z",
+                                         "--", "1/Level.3DS", "1/Levels.Script"},
+                                        levels, password + "\n" + password + "\n");
+    ASSERT_TRUE(r.started && r.exitCode == 0) << r.output;
+    return;
+  }
+  FAIL() << "7-Zip not found";
+}
+
+// Cash taken with E pays for a grenade in the shop. The walk-through above
+// meets the level's bots and finds its way round the level; here the bots
+// are left out and the cash and the shop stand on the free line the hero
+// first looks along, so nothing but the use key and the shop is tried.
 TEST(LevelPlay, CashTakenWithTheUseKeyBuysAGrenadeInTheShop) {
-  Level level = Prepare("level_shop", 1);
+  const auto folder = e2e::FreshGameFolder("level_shop");
+  bool cashMoved = false;
+  EditLevelOneScript(folder, [&](std::vector<std::string>& f) {
+    if (f.size() < 8) return true;
+    if (f[7].rfind("БОТ>", 0) == 0) return false;
+    const bool cash = !cashMoved && f[7].rfind("БАКСЫ>", 0) == 0;
+    if (cash || f[7].rfind("МАГАЗИН>", 0) == 0) {
+      // The start is at -684; the points are 500 apart, farther than their radii reach.
+      f[1] = cash ? "-1084" : "-1584";
+      f[2] = "-34";
+      f[3] = "-33";
+      cashMoved = cashMoved || cash;
+    }
+    return true;
+  });
+  Level level = Prepare(folder, 1);
   Player player(level);
   player.Look();
   const e2e::LevelPoint* cash = e2e::FindPoint(level.points, "БАКСЫ");
@@ -186,7 +256,7 @@ TEST(LevelPlay, CashTakenWithTheUseKeyBuysAGrenadeInTheShop) {
   player.Look();
   ASSERT_EQ(player.last.State("page"), "Menu_BY.Menu_Save") << player.last.output;
   EXPECT_EQ(player.State("paused"), 1);
-  const int grenades = std::atoi(player.last.State("arms").substr(player.last.State("arms").find('/', 3) + 1).c_str());
+  const int grenades = Grenades(player.last.State("arms"));
 
   // The menu cursor to the top left corner, then to "buy a grenade" and "back into the game".
   std::vector<std::string> input = player.script.Lines();
@@ -200,8 +270,7 @@ TEST(LevelPlay, CashTakenWithTheUseKeyBuysAGrenadeInTheShop) {
   const auto run = e2e::RunHeadless(level.folder, {"--frames", std::to_string(frame + 40)}, input);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(std::atoi(run.State("cash").c_str()), paid - 30) << run.output;
-  const std::string arms = run.State("arms");
-  EXPECT_EQ(std::atoi(arms.substr(arms.find('/', 3) + 1).c_str()), grenades + 1) << run.output;
+  EXPECT_EQ(Grenades(run.State("arms")), grenades + 1) << run.output;
   EXPECT_EQ(run.State("paused"), "0") << "back in the game";
   EXPECT_EQ(run.State("menu"), "0");
 }
