@@ -24,10 +24,21 @@ T_GameEngine_01 Engine;
 namespace {
 
 // Bound once; the music step needs them every frame.
+// The three music names, in the order of T_MusicState's paths.
+constexpr const char* kMusicNames[3] = {"MusicMenu", "MusicBonus", "MusicGame"};
+
 struct T_MusicState {
   platform::SoundEmitter* Emitter = nullptr;
   bool SoundActive = false;
   std::set<std::string> Missing;  // music files already reported absent
+  // The music files as last looked up, and what they were looked up in: the
+  // lookup is done again only when the asset list or the library changes.
+  std::string Paths[3];
+  bool Have[3] = {false, false, false};
+  int ListCount = -1;
+  const std::string* ListNames = nullptr;
+  const platform::SoundLibrary* Library = nullptr;
+  std::size_t LibrarySize = 0;
 };
 T_MusicState Music;
 
@@ -73,32 +84,43 @@ void SetPaused(T_GameEngine_01& engine, bool value) {
 void UpdateMusic(T_GameEngine_01& engine) {
   platform::SoundLibrary* library = engine.Storage.SoundLibrary;
   if (!Music.SoundActive || !library || !Music.Emitter) return;
-  for (const char* name : {"MusicMenu", "MusicBonus", "MusicGame"}) {
-    const std::string asset = FindAsset(engine.Assets, name);
-    if (asset.empty()) continue;  // the folder itself is no music file
-    const std::string path = FolderPath(asset);
-    if (library->Find(path)) continue;
-    if (platform::FileExists(path)) library->Add(path, path);
-    else if (Music.Missing.insert(path).second) platform::Log("MUSIC", "no file " + path + ": " + name + " stays silent");
+  if (Music.ListCount != engine.Assets.Count || Music.ListNames != engine.Assets.Names.data() ||
+      Music.Library != library || Music.LibrarySize != library->Count()) {
+    for (int k = 0; k < 3; ++k) {
+      const std::string asset = FindAsset(engine.Assets, kMusicNames[k]);
+      // The folder itself is no music file.
+      Music.Paths[k] = asset.empty() ? std::string() : FolderPath(asset);
+      const std::string& path = Music.Paths[k];
+      if (path.empty() || library->Find(path)) continue;
+      if (platform::FileExists(path)) library->Add(path, path);
+      else if (Music.Missing.insert(path).second)
+        platform::Log("MUSIC", "no file " + path + ": " + kMusicNames[k] + " stays silent");
+    }
+    for (int k = 0; k < 3; ++k) Music.Have[k] = !Music.Paths[k].empty() && library->Find(Music.Paths[k]);
+    Music.ListCount = engine.Assets.Count;
+    Music.ListNames = engine.Assets.Names.data();
+    Music.Library = library;
+    Music.LibrarySize = library->Count();
   }
   platform::SoundEmitter& emitter = *Music.Emitter;
   emitter.library = library;
 
-  std::string wanted;
+  int wanted = engine.Menu.Active ? 0 : 2;
   const glm::vec3 hero = glm::vec3(HeroPosition(engine.Hero));
   for (const auto& point : ScriptPoints)
     if (point.Action == "GameKey>*>" && point.Active && glm::length(glm::vec3(point.Position) - hero) <= 700.0f)
-      wanted = "MusicBonus";
-  if (wanted.empty()) wanted = engine.Menu.Active ? "MusicMenu" : "MusicGame";
+      wanted = 1;
 
-  if (engine.MusicKey != wanted) emitter.Stop();
-  engine.MusicKey = wanted;
-  const std::string sample = FolderPath(FindAsset(engine.Assets, wanted));
+  if (engine.MusicKey != kMusicNames[wanted]) {
+    emitter.Stop();
+    engine.MusicKey = kMusicNames[wanted];
+  }
+  const std::string& sample = Music.Paths[wanted];
   emitter.maxDistance = 2000.0f;
   emitter.minDistance = 500.0f;
   emitter.loop = true;
   // A sample that is not there is not asked for again on every frame.
-  const bool have = library->Find(sample) != nullptr;
+  const bool have = Music.Have[wanted];
   if (emitter.sample != sample || (!emitter.playing && have)) {
     emitter.sample = sample;
     if (have) emitter.Play();

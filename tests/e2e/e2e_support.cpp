@@ -12,6 +12,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/process.h"
+#include "platform/core/settings.h"
 
 namespace e2e {
 
@@ -119,6 +120,28 @@ GameRun RunHeadless(const fs::path& folder, const std::vector<std::string>& args
 
 GameRun RunWindowed(const fs::path& folder, const std::vector<std::string>& args, const std::vector<std::string>& input) {
   return Run(folder, {(BinaryDir() / "Game").string(), "--fixed-dt", "0.02", "--seed", "1"}, args, input);
+}
+
+void RepackArchive(const fs::path& archive, const std::function<void(const fs::path& files)>& change) {
+  fs::path archiver;
+  for (const char* name : {"7zz", "7z"})
+    if (archiver.empty()) archiver = platform::FindProgram(name);
+  ASSERT_FALSE(archiver.empty()) << "7-Zip not found";
+  const std::string& password = platform::GetSettings().ArchivePassword;
+  const fs::path files = archive.parent_path() / (archive.filename().string() + ".files");
+  fs::remove_all(files);
+  fs::create_directories(files);
+  auto r = platform::RunProcess({archiver.string(), "x", "-y", "-scsUTF-8", "-o" + files.string(), archive.string()},
+                                files, password + "\n");
+  ASSERT_TRUE(r.started && r.exitCode == 0) << r.output;
+  change(files);
+  std::vector<std::string> argv{archiver.string(), "a", "-t7z", "-mhe=on", "-p", "-y", "-scsUTF-8",
+                                archive.string() + ".new", "--"};
+  for (const auto& entry : fs::directory_iterator(files)) argv.push_back(entry.path().filename().string());
+  r = platform::RunProcess(argv, files, password + "\n" + password + "\n");
+  ASSERT_TRUE(r.started && r.exitCode == 0) << r.output;
+  fs::rename(archive.string() + ".new", archive);
+  fs::remove_all(files);
 }
 
 float DesignToScreenX(float x) { return x / 1024.0f * 1280.0f; }

@@ -2,6 +2,7 @@
 // folder per test, a run of the real Game program, and what it left behind.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ GameRun RunHeadless(const fs::path& folder, const std::vector<std::string>& args
 // The same with a window (SDL's offscreen driver in the tests' environment).
 GameRun RunWindowed(const fs::path& folder, const std::vector<std::string>& args,
                     const std::vector<std::string>& input = {});
+
+// Unpacks an archive of the game folder (with the game's password) into a
+// scratch folder, lets change() alter the files there, and packs them again
+// in its place as the demo generator does. Test failures are reported.
+void RepackArchive(const fs::path& archive, const std::function<void(const fs::path& files)>& change);
 
 // Input lines that move the menu cursor from (fromX, fromY) to (toX, toY)
 // screen pixels starting at frame, one step per frame; returns the next free frame.

@@ -16,7 +16,6 @@
 #include "e2e_support.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
-#include "platform/core/settings.h"
 #include "level_read.h"
 #include "level_route.h"
 
@@ -184,34 +183,25 @@ int Grenades(const std::string& arms) {
   return std::atoi(count.c_str());
 }
 
-// Rewrites level 1's script and packs the level's archive again as the
-// generator does: edit() gets each point's fields and says whether to keep it.
+// Rewrites level 1's script in the level's archive and beside it: edit() gets each point's
+// fields and says whether to keep it.
 void EditLevelOneScript(const e2e::fs::path& folder, const std::function<bool(std::vector<std::string>&)>& edit) {
-  const e2e::fs::path levels = folder / "Levels";
-  const std::string file = (levels / "1" / "Levels.Script").string();
-  std::vector<std::string> kept;
-  for (const std::string& line : platform::ReadTextLines(file)) {
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
-    if (!edit(fields)) continue;
-    std::string out;
-    for (const std::string& f : fields) out += f + "|";
-    kept.push_back(out);
-  }
-  platform::WriteTextLines(file, kept);
-  e2e::fs::remove(levels / "1.7z");
-  const std::string& password = platform::GetSettings().ArchivePassword;
-  for (const char* name : {"7zz", "7z"}) {
-    const auto archiver = platform::FindProgram(name);
-    if (archiver.empty()) continue;
-    const auto r = platform::RunProcess({archiver.string(), "a", "-t7z", "-mhe=on", "-p", "-y", "-scsUTF-8", "1.7z",
-                                         "--", "1/Level.3DS", "1/Levels.Script"},
-                                        levels, password + "\n" + password + "\n");
-    ASSERT_TRUE(r.started && r.exitCode == 0) << r.output;
-    return;
-  }
-  FAIL() << "7-Zip not found";
+  e2e::RepackArchive(folder / "Levels" / "1.7z", [&](const e2e::fs::path& files) {
+    const std::string file = (files / "1" / "Levels.Script").string();
+    std::vector<std::string> kept;
+    for (const std::string& line : platform::ReadTextLines(file)) {
+      std::vector<std::string> fields;
+      std::istringstream in(line);
+      for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
+      if (!edit(fields)) continue;
+      std::string out;
+      for (const std::string& f : fields) out += f + "|";
+      kept.push_back(out);
+    }
+    platform::WriteTextLines(file, kept);
+    // The unpacked copy the test reads its points from.
+    platform::WriteTextLines((folder / "Levels" / "1" / "Levels.Script").string(), kept);
+  });
 }
 
 // Cash taken with E pays for a grenade in the shop. The walk-through above

@@ -123,6 +123,13 @@ std::string FoldCase(std::string_view utf8) {
   return out;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) { return FoldCase(a) == FoldCase(b); }
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  // Code point by code point, without copies: lookups by name call this
+  // for every entry, some of them on every frame.
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size())
+    if (LowerUnicode(NextCodepoint(a, i)) != LowerUnicode(NextCodepoint(b, j))) return false;
+  return i == a.size() && j == b.size();
+}
 
 }  // namespace platform
