@@ -20,19 +20,21 @@ struct FileKind {
   const char* name;
   const char* archive;  // the archive holding the file, or "" when it lies in the folder
   const char* file;     // relative to the archive's contents or to the folder
+  bool windowed;        // read only by a game that draws and sounds
+  bool halfReadable;    // half of it is still a file of its kind (half a sound)
 };
 
 const FileKind kKinds[] = {
-    {"Console", "", "Console"},
-    {"AssetList", "1-Game-1.7z", "M_Patch.Game"},
-    {"MenuPage", "1-Game-1.7z", "Menu_ГЛАВНОЕ МЕНЮ.Menu_Save"},
-    {"LevelScene", "Levels/1.7z", "1/Level.3DS"},
-    {"LevelScript", "Levels/1.7z", "1/Levels.Script"},
-    {"Smd", "Models/Players.7z", "Players/Hero/7773.smd"},
-    {"Picture", "", "Levels/1/l1floor.jpg"},
-    {"Sound", "", "Sounds/Music/MusicGame.wav"},
-    {"Shader", "", "shadowmap_vp.glsl"},
-    {"Archive", "", "Levels/1.7z"},
+    {"Console", "", "Console", false, false},
+    {"AssetList", "1-Game-1.7z", "M_Patch.Game", false, false},
+    {"MenuPage", "1-Game-1.7z", "Menu_ГЛАВНОЕ МЕНЮ.Menu_Save", false, false},
+    {"LevelScene", "Levels/1.7z", "1/Level.3DS", false, false},
+    {"LevelScript", "Levels/1.7z", "1/Levels.Script", false, false},
+    {"Smd", "Models/Players.7z", "Players/Hero/7773.smd", false, false},
+    {"Picture", "", "Levels/1/l1floor.jpg", true, false},
+    {"Sound", "", "Sounds/Music/MusicGame.wav", true, true},
+    {"Shader", "", "shadowmap_vp.glsl", true, false},
+    {"Archive", "", "Levels/1.7z", false, false},
 };
 
 enum class Damage { Empty, Half, Noise, Folder, Missing };
@@ -80,11 +82,26 @@ TEST_P(MalformedFolder, EveryDamageIsReportedAndTheGameGoesOn) {
     else
       Spoil(folder / kind.file, damage);
     // Escape opens the main menu page from the level.
-    const auto run = e2e::RunHeadless(folder, {"--frames", "260"}, {"200 tap Escape"});
+    const auto run =
+        kind.windowed
+            // The shadow question comes two seconds into the level, and the
+            // frames are at most 60 a second.
+            ? e2e::RunWindowed(folder, {"--window", "320x240", "--answer-dialogs", "ok", "--frames", "240"},
+                               {"200 tap Escape"})
+            : e2e::RunHeadless(folder, {"--frames", "260"}, {"200 tap Escape"});
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3) << run.output;
-    EXPECT_TRUE(run.Logged(base)) << "the file is not named\n" << run.output;
-    EXPECT_TRUE(run.State("menu") == "1" || run.State("ready") == "1") << "neither in the menu nor in play\n"
-                                                                       << run.output;
+    if (!(damage == Damage::Half && kind.halfReadable))
+      EXPECT_TRUE(run.Logged(base)) << "the file is not named\n" << run.output;
+    // Without a console file the game cannot know what to start: it says so
+    // and ends.
+    const bool noConsole = std::string(kind.name) == "Console" && damage == Damage::Missing;
+    if (noConsole)
+      EXPECT_TRUE(run.Logged("Нет файла Console")) << run.output;
+    else if (kind.windowed)  // a windowed game has no state line: Escape shows the main menu
+      EXPECT_TRUE(run.Logged("MENU: page Menu_ГЛАВНОЕ МЕНЮ")) << "not in the main menu\n" << run.output;
+    else
+      EXPECT_TRUE(run.State("menu") == "1" || run.State("ready") == "1") << "neither in the menu nor in play\n"
+                                                                         << run.output;
   }
 }
 

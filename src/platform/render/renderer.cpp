@@ -712,7 +712,7 @@ void Renderer::DrawSprite2D(const Sprite2D& s) {
   r.boundProgram = 0;  // callers may have used programs of their own
   int mode = 0;
   Blending blending = Blending::Transparency;
-  bool magnified = false;
+  bool magnified = false, opaquePicture = false;
   if (s.material) {
     blending = s.material->blending == Blending::Opaque ? Blending::Transparency : s.material->blending;
     MaterialLibrary* lib = r.materials && r.materials->Find(s.material->name) == s.material ? r.materials : &r.own;
@@ -725,13 +725,19 @@ void Renderer::DrawSprite2D(const Sprite2D& s) {
       const Image* picture = r.TexturePicture(s.material);
       magnified = picture && s.rotation == 0.0f && std::abs(s.width) >= picture->width * std::abs(s.tilesX) &&
                   std::abs(s.height) >= picture->height * std::abs(s.tilesY);
+      const auto slot = r.textures.find(s.material);
+      opaquePicture = slot != r.textures.end() && slot->second.minAlpha >= 1.0f;
     }
   }
-  r.ApplyBlending(blending, false);
   // The material's colour tints a modulated picture and is the colour of an
   // untextured one; a replacing picture keeps the material's alpha (fades).
   bool tint = s.material && (mode == 0 || s.material->textureMode == TextureMode::Modulate);
   glm::vec4 color = s.color * (tint ? s.material->diffuse : glm::vec4(1.0f, 1.0f, 1.0f, s.material ? s.material->diffuse.a : 1.0f));
+  // A picture without a transparent texel drawn at full alpha looks the same
+  // unblended, and the rasterizer then need not read the screen back (a menu
+  // page is a whole screen of it).
+  if (mode == 1 && opaquePicture && color.a >= 1.0f && blending == Blending::Transparency) blending = Blending::Opaque;
+  r.ApplyBlending(blending, false);
   r.BeginFlat(mode, color);
   float a = glm::radians(s.rotation), c = std::cos(a), sn = std::sin(a);
   std::vector<float>& v = r.flatScratch;
