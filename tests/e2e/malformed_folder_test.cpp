@@ -92,9 +92,10 @@ TEST_P(MalformedFolder, EveryDamageIsReportedAndTheGameGoesOn) {
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3) << run.output;
     if (!(damage == Damage::Half && kind.halfReadable))
       EXPECT_TRUE(run.Logged(base)) << "the file is not named\n" << run.output;
-    // Without a console file the game cannot know what to start: it says so
-    // and ends.
-    const bool noConsole = std::string(kind.name) == "Console" && damage == Damage::Missing;
+    // Without a console file (a folder cannot be read either) the game
+    // cannot know what to start: it says so and ends.
+    const bool noConsole =
+        std::string(kind.name) == "Console" && (damage == Damage::Missing || damage == Damage::Folder);
     if (noConsole)
       EXPECT_TRUE(run.Logged("Нет файла Console")) << run.output;
     else if (kind.windowed)  // a windowed game has no state line: Escape shows the main menu
