@@ -99,38 +99,55 @@ struct Player {
   }
   int State(const std::string& key) const { return std::atoi(last.State(key).c_str()); }
 
-  // Walks until done() says the point was reached, a leg at a time.
+  // Walks until done() says the point was reached, a leg at a time. A leg
+  // that brings him no nearer (a corner too near to walk to exactly: a tap of
+  // W carries him about 70 units; a bot in the way) is followed by a step
+  // aside, each time a little farther and to the other side, and the next
+  // leg aims farther along the route.
   bool WalkTo(const e2e::LevelPoint& target, const std::function<bool()>& done) {
     int stuck = 0;
+    double best = std::numeric_limits<double>::max();
+    auto plan = [&](glm::vec3& from, std::vector<glm::vec3>& legs) {
+      from = Floor(level.mesh, body);
+      legs = e2e::PlanLegs(grid, from, target.at);
+      double remaining = 0;
+      glm::vec3 at = from;
+      for (size_t k = 1; k < legs.size(); ++k) {
+        remaining += std::hypot(legs[k].x - at.x, legs[k].z - at.z);
+        at = legs[k];
+      }
+      return remaining;
+    };
     for (int leg = 0; leg < 40; ++leg) {
       if (done()) return true;
-      const glm::vec3 before = body;
-      const glm::vec3 from = Floor(level.mesh, body);
-      const std::vector<glm::vec3> legs = e2e::PlanLegs(grid, from, target.at);
+      glm::vec3 from;
+      std::vector<glm::vec3> legs;
+      const double remaining = plan(from, legs);
+      if (remaining < best - 20) {
+        best = remaining;
+        stuck = 0;
+      } else if (leg > 0) {
+        ++stuck;
+        script.Hold(stuck % 2 ? "a" : "d", 10 * stuck);
+        script.Wait(30);
+        Look();
+        plan(from, legs);
+      }
       // The next corner far enough to be worth a walk; at the end of the
       // route, the point itself.
+      const double reach = 100 + 100 * stuck;
       glm::vec3 to = target.at;
       for (size_t k = 1; k < legs.size(); ++k)
-        if (std::hypot(legs[k].x - from.x, legs[k].z - from.z) > 40) {
+        if (std::hypot(legs[k].x - from.x, legs[k].z - from.z) > reach) {
           to = legs[k];
           break;
         }
       script.WalkTo(from, to);
       Look();
-      // A bot standing in the way: step aside, a little farther each time,
-      // to one side and then the other, and plan again from there.
-      if (std::hypot(body.x - before.x, body.z - before.z) < 10) {
-        ++stuck;
-        script.Hold(stuck % 2 ? "a" : "d", 15 * stuck);
-        script.Wait(30);
-        Look();
-      } else {
-        stuck = 0;
-      }
       if (std::getenv("E2E_DEBUG"))
-        std::fprintf(stderr, "WALK %d from %.0f,%.0f,%.0f to %.0f,%.0f,%.0f: at %.0f,%.0f,%.0f (target %.0f,%.0f,%.0f)\n",
+        std::fprintf(stderr, "WALK %d from %.0f,%.0f,%.0f to %.0f,%.0f,%.0f: at %.0f,%.0f,%.0f (target %.0f,%.0f,%.0f), %d stuck\n",
                      target.number, from.x, from.y, from.z, to.x, to.y, to.z, body.x, body.y, body.z, target.at.x,
-                     target.at.y, target.at.z);
+                     target.at.y, target.at.z, stuck);
     }
     return done();
   }
