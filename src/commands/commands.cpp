@@ -67,11 +67,13 @@ bool LoadLevel(const std::string& folder, const std::string& file, bool fresh) {
   if (fresh) LastLoadLevel = {folder, file, folder + "Levels.Script"};
   std::string error;
   {
+    // Whatever the archive held goes again however the load ends.
+    UnpackedFiles unpacked;
     platform::FolderGuard guard;
     try {
       if (unpack) {
         DeleteLevelFiles(folder);
-        UnpackLevelArchive(folder);
+        UnpackLevelArchive(folder, &unpacked);
       }
       LoadSceneStandard(folder, file);
       SetupLevelMaterials(Engine);
