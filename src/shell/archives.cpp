@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -86,6 +87,7 @@ std::vector<fs::path> FilesUnder(const fs::path& folder) {
   std::vector<fs::path> files;
   for (const auto& f : fs::recursive_directory_iterator(folder))
     if (f.is_regular_file()) files.push_back(fs::relative(f.path(), folder));
+  std::sort(files.begin(), files.end());
   return files;
 }
 
