@@ -1,0 +1,177 @@
+// Starts on a game folder that is not as it should be: leftovers of killed
+// runs, a named pipe for the console file, an archive that would replace a
+// folder, a record file past the file-size limit, and a launcher whose game
+// hands over without changing anything.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "e2e_support.h"
+#include "platform/core/files.h"
+#include "platform/core/process.h"
+#include "platform/core/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path BinaryDir() {
+  const char* dir = std::getenv("GAME_BINARY_DIR");
+  return dir ? fs::path(dir) : fs::path(GAME_BINARY_DIR);
+}
+
+pid_t DeadPid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(UntrustedStart, LeftoversOfKilledRunsAreRemovedAtStart) {
+  const auto folder = e2e::FreshGameFolder("leftovers");
+  e2e::WriteConsole(folder, {"1", "ГЛАВНОЕ МЕНЮ"});
+  const std::string dead = std::to_string(DeadPid());
+  std::ofstream(folder / ("Console.tmp-" + dead)) << "1\r\nLEV";
+  fs::create_directories(folder / (".unpack-" + dead + "-0") / "Menus");
+  fs::create_directories(folder / "Models" / (".unpack-" + dead + "-2"));
+  // A level's decrypted files, listed by the journal of a run killed while
+  // they lay there.
+  ASSERT_TRUE(fs::exists(folder / "Levels" / "1" / "Level.3DS"));
+  std::ofstream(folder / "Levels" / (".unpacked-" + dead + "-1")) << "1/Level.3DS\n1/Levels.Script\n";
+  const auto run = e2e::RunHeadless(folder, {"--frames", "20"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const fs::path gone : {folder / ("Console.tmp-" + dead), folder / (".unpack-" + dead + "-0"),
+                              folder / "Models" / (".unpack-" + dead + "-2"),
+                              folder / "Levels" / (".unpacked-" + dead + "-1"), folder / "Levels" / "1" / "Level.3DS",
+                              folder / "Levels" / "1" / "Levels.Script"})
+    EXPECT_FALSE(fs::exists(gone)) << gone << "\n" << run.output;
+  EXPECT_TRUE(run.Logged("START: removed the stale leftover")) << run.output;
+}
+
+// A pipe would block the start for ever on its open: it is refused like an
+// unreadable file, and the game goes on to its frames' end.
+TEST(UntrustedStart, ANamedPipeForTheConsoleFileDoesNotBlockTheStart) {
+  const auto folder = e2e::FreshGameFolder("console_fifo");
+  fs::remove(folder / "Console");
+  ASSERT_EQ(::mkfifo((folder / "Console").c_str(), 0644), 0);
+  const auto r = platform::RunProcess({(BinaryDir() / "Game").string(), "--headless", "--fixed-dt", "0.02", "--frames",
+                                       "60"},
+                                      folder, std::nullopt, 60);
+  EXPECT_FALSE(r.timedOut) << "the start blocked on the pipe";
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("cannot read the console file: Console: not a regular file"), std::string::npos) << r.output;
+}
+
+// A plain file "Models" in the main archive used to remove the Models folder.
+TEST(UntrustedStart, AnArchiveMemberThatWouldReplaceAFolderIsRefused) {
+  const auto folder = e2e::FreshGameFolder("archive_clash");
+  const fs::path src = folder / "clash-src";
+  fs::create_directories(src);
+  std::ofstream(src / "Models") << "a file where the folder is";
+  e2e::WriteConsole(src, {"1", "ГЛАВНОЕ МЕНЮ"});
+  fs::remove(folder / "1-Game-1.7z");
+  const std::string& pw = platform::GetSettings().ArchivePassword;
+  const auto pack = platform::RunProcess({platform::FindProgram("7zz").string(), "a", "-p", "-mhe=on",
+                                          (folder / "1-Game-1.7z").string(), "-y", "Models", "Console"},
+                                         src, pw + "\n" + pw + "\n");
+  ASSERT_EQ(pack.exitCode, 0) << pack.output;
+  fs::remove_all(src);
+  size_t models = 0;
+  for (auto it = fs::recursive_directory_iterator(folder / "Models"); it != fs::recursive_directory_iterator(); ++it)
+    ++models;
+  const auto run = e2e::RunHeadless(folder, {"--frames", "60"});
+  EXPECT_TRUE(fs::is_directory(folder / "Models"));
+  size_t after = 0;
+  for (auto it = fs::recursive_directory_iterator(folder / "Models"); it != fs::recursive_directory_iterator(); ++it)
+    ++after;
+  EXPECT_EQ(after, models) << run.output;
+  EXPECT_TRUE(run.Logged("1-Game-1.7z: refused: it would replace the folder " + (folder / "Models").string() +
+                         " by a file"))
+      << run.output;
+}
+
+// Past the file-size limit a write fails (EFBIG) instead of killing the game
+// with SIGXFSZ, and the failed write is reported.
+TEST(UntrustedStart, ARecordFilePastTheFileSizeLimitIsReportedNotFatal) {
+  const auto folder = e2e::FreshGameFolder("record_limit");
+  e2e::WriteConsole(folder, {"1", "ГЛАВНОЕ МЕНЮ"});
+  std::vector<std::string> input;
+  for (int f = 10; f < 150; f += 2) input.push_back(std::to_string(f) + " tap W");
+  platform::WriteTextLines((folder / "input.txt").string(), input);
+  // 1 block of 512 bytes for every file the game writes.
+  const auto r = platform::RunProcess(
+      {"sh", "-c", "ulimit -f 1 && exec \"$0\" \"$@\"", (BinaryDir() / "Game").string(), "--headless", "--fixed-dt",
+       "0.02", "--frames", "160", "--input", "input.txt", "--record", "record.txt"},
+      folder, std::nullopt, 120);
+  EXPECT_EQ(r.termSignal, 0) << r.output;
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("record.txt: write failed: File too large"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(folder / "record.txt"));  // whole or not at all
+}
+
+// The launcher's loop, on stand-in games that hand over (exit 3) and either
+// change the console file or leave it as it was.
+TEST(UntrustedStart, TheLauncherStopsAfterFiveHandOversThatChangeNothing) {
+  const auto folder = fs::temp_directory_path() / ("play_loop_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path game = folder / "game.sh";
+  // Counts its runs in "runs"; the first `changes` runs write a new console
+  // file, then it hands over unchanged, until run `last` quits (exit 0).
+  std::ofstream(game) << "#!/bin/sh\n"
+                         "n=$(( $(cat runs 2>/dev/null || echo 0) + 1 )); echo $n > runs\n"
+                         "[ $n -le $CHANGES ] && printf '1\\r\\nLEVEL%s\\r\\n' $n > Console\n"
+                         "[ $n -ge $LAST ] && exit 0\n"
+                         "exit 3\n";
+  fs::permissions(game, fs::perms::owner_all);
+  struct Case {
+    int changes, last;
+    int runs, exitCode;
+  } cases[] = {
+      {0, 100, 5, 1},    // "ReStart": five identical hand-overs, then the stop
+      {8, 100, 13, 1},   // eight changes reset the count: 8 + 5 runs
+      {0, 4, 4, 0},      // four identical ones, then the player quits
+      {3, 7, 7, 0},      // three level changes, three identical ones, then a quit
+  };
+  for (const auto& c : cases) {
+    fs::remove(folder / "runs");
+    std::ofstream(folder / "Console") << "1\r\nReStart\r\n";
+    const auto r = platform::RunProcess({"env", "CHANGES=" + std::to_string(c.changes), "LAST=" + std::to_string(c.last),
+                                         std::string(GAME_SOURCE_DIR) + "/scripts/play-loop", game.string()},
+                                        folder, std::nullopt, 60);
+    std::ifstream runs(folder / "runs");
+    int n = 0;
+    runs >> n;
+    EXPECT_EQ(n, c.runs) << c.changes << "/" << c.last << "\n" << r.output;
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    EXPECT_EQ(Count(r.output, "play: the game handed over 5 times in a row"), c.exitCode == 1 ? 1u : 0u) << r.output;
+  }
+  fs::remove_all(folder);
+}
+
+// The real game on "ReStart" hands over without touching the console file.
+TEST(UntrustedStart, TheLauncherStopsTheRealGameLoopingOnReStart) {
+  const auto folder = e2e::FreshGameFolder("restart_loop");
+  e2e::WriteConsole(folder, {"1", "ReStart"});
+  const auto r = platform::RunProcess({"env", "PLAY_SAME_HANDOVERS=2", std::string(GAME_SOURCE_DIR) + "/scripts/play-loop",
+                                       (BinaryDir() / "Game").string(), "--headless", "--fixed-dt", "0.02", "--frames",
+                                       "100"},
+                                      folder, std::nullopt, 300);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_EQ(Count(r.output, "GAME: headless run"), 2u) << r.output;
+  EXPECT_NE(r.output.find("play: the game handed over 2 times in a row without changing the console file"),
+            std::string::npos)
+      << r.output;
+}
