@@ -166,6 +166,11 @@ void UnpackedFiles::Remove() {
   journal.clear();
 }
 
+void UnpackedFiles::Keep() {
+  files.clear();
+  Remove();
+}
+
 bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
                    const std::function<void(const fs::path&)>& beforeMove, UnpackedFiles* temporary) {
   const fs::path folder = platform::ResolvePath(folderIn.string());

@@ -23,6 +23,8 @@ struct UnpackedFiles {
   UnpackedFiles& operator=(const UnpackedFiles&) = delete;
   ~UnpackedFiles() { Remove(); }
   void Remove();
+  // The files stay where they are, no longer listed (the load succeeded).
+  void Keep();
 };
 
 // Starts program with args in workFolder, feeds it input, waits for it.

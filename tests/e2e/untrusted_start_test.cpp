@@ -59,6 +59,32 @@ TEST(UntrustedStart, LeftoversOfKilledRunsAreRemovedAtStart) {
   EXPECT_TRUE(run.Logged("START: removed the stale leftover")) << run.output;
 }
 
+// A level whose scene does not load: nothing its archive held stays
+// decrypted on disk, not only the scene and the script.
+TEST(UntrustedStart, ALevelThatFailsToLoadLeavesNothingItsArchiveHeld) {
+  const auto folder = e2e::FreshGameFolder("level_fails");
+  e2e::WriteConsole(folder, {"1", "LEVEL2"});
+  const fs::path src = folder / "level-src";
+  fs::create_directories(src / "2");
+  std::ofstream(src / "2" / "Level.3DS") << std::string(3000, 'x');
+  std::ofstream(src / "2" / "Levels.Script") << "\r\n";
+  std::ofstream(src / "2" / "l2extra.jpg") << "a picture packed with the level";
+  fs::remove(folder / "Levels" / "2.7z");
+  const std::string& pw = platform::GetSettings().ArchivePassword;
+  const auto pack = platform::RunProcess({platform::FindProgram("7zz").string(), "a", "-p", "-mhe=on",
+                                          (folder / "Levels" / "2.7z").string(), "-y", "2"},
+                                         src, pw + "\n" + pw + "\n");
+  ASSERT_EQ(pack.exitCode, 0) << pack.output;
+  fs::remove_all(src);
+  const auto run = e2e::RunHeadless(folder, {"--frames", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Logged("ERROR: level Levels\\2\\Level.3DS")) << run.output;
+  for (const char* name : {"Level.3DS", "Levels.Script", "l2extra.jpg"})
+    EXPECT_FALSE(fs::exists(folder / "Levels" / "2" / name)) << name << "\n" << run.output;
+  for (const auto& e : fs::directory_iterator(folder / "Levels"))
+    EXPECT_EQ(e.path().filename().string().rfind(".unpack", 0), std::string::npos) << e.path();
+}
+
 // A pipe would block the start for ever on its open: it is refused like an
 // unreadable file, and the game goes on to its frames' end.
 TEST(UntrustedStart, ANamedPipeForTheConsoleFileDoesNotBlockTheStart) {
@@ -87,15 +113,18 @@ TEST(UntrustedStart, AnArchiveMemberThatWouldReplaceAFolderIsRefused) {
                                          src, pw + "\n" + pw + "\n");
   ASSERT_EQ(pack.exitCode, 0) << pack.output;
   fs::remove_all(src);
-  size_t models = 0;
-  for (auto it = fs::recursive_directory_iterator(folder / "Models"); it != fs::recursive_directory_iterator(); ++it)
-    ++models;
+  auto count = [&] {
+    size_t n = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder / "Models", ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      ++n;
+    return n;
+  };
+  const size_t models = count();
   const auto run = e2e::RunHeadless(folder, {"--frames", "60"});
   EXPECT_TRUE(fs::is_directory(folder / "Models"));
-  size_t after = 0;
-  for (auto it = fs::recursive_directory_iterator(folder / "Models"); it != fs::recursive_directory_iterator(); ++it)
-    ++after;
-  EXPECT_EQ(after, models) << run.output;
+  EXPECT_EQ(count(), models) << run.output;
   EXPECT_TRUE(run.Logged("1-Game-1.7z: refused: it would replace the folder " + (folder / "Models").string() +
                          " by a file"))
       << run.output;
