@@ -1,13 +1,18 @@
 // Starts on a game folder that is not as it should be: leftovers of killed
-// runs, a named pipe for the console file, an archive that would replace a
-// folder, a record file past the file-size limit, and a launcher whose game
-// hands over without changing anything.
+// runs, a level that does not load, an archiver that hangs, a named pipe for
+// the console file, an archive that would replace a folder, a record file
+// past the file-size limit, and a launcher whose game hands over without
+// changing anything.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "e2e_support.h"
 #include "platform/core/files.h"
@@ -28,6 +33,14 @@ pid_t DeadPid() {
   if (pid == 0) ::_exit(0);
   ::waitpid(pid, nullptr, 0);
   return pid;
+}
+
+// Gone, or a zombie that only waits for init to reap it.
+bool Gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const size_t paren = text.rfind(')');
+  return text.empty() || (paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z');
 }
 
 size_t Count(const std::string& text, const std::string& what) {
@@ -82,6 +95,57 @@ TEST(UntrustedStart, ALevelThatFailsToLoadLeavesNothingItsArchiveHeld) {
   for (const char* name : {"Level.3DS", "Levels.Script", "l2extra.jpg"})
     EXPECT_FALSE(fs::exists(folder / "Levels" / "2" / name)) << name << "\n" << run.output;
   for (const auto& e : fs::directory_iterator(folder / "Levels"))
+    EXPECT_EQ(e.path().filename().string().rfind(".unpack", 0), std::string::npos) << e.path();
+}
+
+// The game ended (SIGTERM) while its archiver hangs: the archiver's whole
+// group goes at once, its scratch folder is removed, and the game ends by
+// the signal as it would have.
+TEST(UntrustedStart, EndingTheGameWhileTheArchiverHangsEndsTheArchiverToo) {
+  const auto folder = e2e::FreshGameFolder("archiver_hangs");
+  const fs::path ids = folder / "archiver-ids";
+  const fs::path archiver = folder / "hanging-7zz";
+  std::ofstream(archiver) << "#!/bin/sh\ntrap '' TERM\nsleep 30 &\necho $$ $! > " << ids.string()
+                          << ".part\nmv " << ids.string() << ".part " << ids.string() << "\nwait\nwait\n";
+  fs::permissions(archiver, fs::perms::owner_all);
+  const std::string game = (BinaryDir() / "Game").string();
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(127);
+    ::setenv("GAME_ARCHIVER", archiver.c_str(), 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl(game.c_str(), game.c_str(), "--headless", "--fixed-dt", "0.02", "--frames", "100000", nullptr);
+    ::_exit(127);
+  }
+  std::vector<pid_t> pids;
+  for (int i = 0; i < 1500 && pids.size() < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(ids);
+    pids.clear();
+    for (pid_t p; in >> p;) pids.push_back(p);
+  }
+  ASSERT_EQ(pids.size(), 2u) << "the archiver never started";
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  pid_t done = 0;
+  for (int i = 0; i < 500 && done == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    done = ::waitpid(pid, &status, WNOHANG);
+  }
+  if (done == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    FAIL() << "the game did not end on SIGTERM";
+  }
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  for (pid_t p : pids) {
+    for (int i = 0; i < 100 && !Gone(p); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(Gone(p)) << "process " << p << " outlived the game";
+  }
+  for (const auto& e : fs::directory_iterator(folder))
     EXPECT_EQ(e.path().filename().string().rfind(".unpack", 0), std::string::npos) << e.path();
 }
 
