@@ -233,9 +233,10 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
                                      " is a link or a special file, not a plain file or folder");
       } else if (const fs::path clash = KindClash(scratch, folder); !clash.empty()) {
         const bool folderComes = fs::is_directory(scratch / clash, ec);
-        platform::Log("ARCHIVE", archive.string() + ": refused: it would replace the " +
-                                     (folderComes ? "file " : "folder ") + (folder / clash).string() + " by a " +
-                                     (folderComes ? "folder" : "file"));
+        const fs::file_status have = fs::status(folder / clash, ec);
+        const char* there = fs::is_directory(have) ? "folder " : fs::is_regular_file(have) ? "file " : "special file ";
+        platform::Log("ARCHIVE", archive.string() + ": refused: it would replace the " + there +
+                                     (folder / clash).string() + " by a " + (folderComes ? "folder" : "file"));
       } else {
         if (beforeMove) beforeMove(scratch);
         if (temporary) {
