@@ -136,7 +136,7 @@ std::string ArchiverFailure(const platform::ProcessResult& r, double limit) {
       {"Input/output error", "the disk cannot be read (input/output error)"},
   };
   for (const auto& c : system_causes)
-    if (out.find(c.text) != std::string::npos) return c.why;
+    if (std::string line = FirstLineWith(out, c.text); !line.empty()) return std::string(c.why) + " (" + line + ")";
   if (r.exitCode == 8) return "the archiver ran out of memory";
   // With the headers encrypted, a wrong password shows before any data; in
   // the data, a wrong password and damaged data look the same to 7-Zip.

@@ -120,8 +120,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& w
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setpgid(0, 0);
-    // Our death (even by SIGKILL) ends the child; the group's other members
-    // are ended by the next start's or the waiting side's kill.
+    // Our death, even by SIGKILL, ends the child itself (not what it started:
+    // that is left to the kill of the group, which a SIGKILL of ours skips).
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);
     for (int sig : {SIGPIPE, SIGXFSZ}) ::signal(sig, SIG_DFL);
