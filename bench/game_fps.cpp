@@ -373,7 +373,7 @@ int main(int argc, char** argv) {
       std::vector<std::string> argv = {self.string(), "--run-case", c.name, "--data", data.string(), "--frames",
                                        std::to_string(frames)};
       if (split) argv.push_back("--split");
-      const platform::ProcessResult p = platform::RunProcess(argv, fs::temp_directory_path());
+      const platform::ProcessResult p = platform::RunProcess(argv, fs::temp_directory_path(), std::nullopt, 0);
       std::istringstream out(p.output);
       std::string line;
       bool got = false;

@@ -1,4 +1,5 @@
 // Program entry: reads the settings, then runs the game.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -8,6 +9,9 @@
 #include "shell/app.h"
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) would kill us with SIGXFSZ;
+  // ignored, it fails with EFBIG and is reported like any failed write.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
     platform::LoadSettings(args);

@@ -67,15 +67,21 @@ bool LoadLevel(const std::string& folder, const std::string& file, bool fresh) {
   if (fresh) LastLoadLevel = {folder, file, folder + "Levels.Script"};
   std::string error;
   {
+    // Whatever the archive held goes again when the load fails, however it
+    // fails (a kill included: the next start removes it). A level that
+    // loads keeps what it may still read (pictures are decoded when first
+    // drawn); its scene and script go below.
+    UnpackedFiles unpacked;
     platform::FolderGuard guard;
     try {
       if (unpack) {
         DeleteLevelFiles(folder);
-        UnpackLevelArchive(folder);
+        UnpackLevelArchive(folder, &unpacked);
       }
       LoadSceneStandard(folder, file);
       SetupLevelMaterials(Engine);
       LoadScriptFile(folder + "Levels.Script");
+      unpacked.Keep();
     } catch (const std::exception& e) {
       error = e.what();
     }

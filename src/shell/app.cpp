@@ -13,6 +13,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/scene_sound.h"
 #include "platform/core/clock.h"
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/render/renderer.h"
@@ -23,6 +24,7 @@
 #include "shell/frame_times.h"
 #include "scripts/script_points.h"
 #include "shell/input_script.h"
+#include "shell/leftovers.h"
 #include "shell/main_window.h"
 #include "shell/tool_windows.h"
 #include "shots/bullet_pool.h"
@@ -129,6 +131,8 @@ int RunGame(std::vector<std::string> args) {
     return kExitBadOptions;
   }
   if (!o.LogFile.empty()) platform::SetLogFile(o.LogFile);
+  // Runs that were killed leave half-written files and scratch folders.
+  RemoveStaleLeftovers(platform::CurrentFolder());
   if (o.Seed) platform::SetFixedSeed(*o.Seed);
   if (o.FixedDt > 0) platform::UseVirtualClock(true);
   if (o.Answer) platform::SetDialogPolicy(*o.Answer);

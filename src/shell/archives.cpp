@@ -1,9 +1,15 @@
 // Archive unpacking through 7-Zip, whole or not at all.
 #include "shell/archives.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -34,35 +40,162 @@ fs::path FindArchiver(const fs::path& folder) {
 
 namespace {
 
-// Moves every entry of from into to, merging folders and replacing files.
+// What would the move of from into to replace by something of another kind?
+// A file where a folder is, or a folder where a file is: the first such path
+// (relative to the top), empty when there is none.
+fs::path KindClash(const fs::path& from, const fs::path& to, const fs::path& rel = {}) {
+  for (const auto& entry : fs::directory_iterator(from)) {
+    const fs::path name = entry.path().filename();
+    const fs::path target = to / name;
+    std::error_code ec;
+    const fs::file_status have = fs::status(target, ec);
+    if (!fs::exists(have)) continue;
+    const bool folder = entry.is_directory();
+    if (folder != fs::is_directory(have) || (!folder && !fs::is_regular_file(have))) return rel / name;
+    if (folder) {
+      if (fs::path inner = KindClash(entry.path(), target, rel / name); !inner.empty()) return inner;
+    }
+  }
+  return {};
+}
+
+// The first entry under folder that is neither a plain file nor a folder
+// (a symbolic link, a pipe, a device), relative to folder.
+fs::path OddEntry(const fs::path& folder) {
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::file_status s = it->symlink_status();
+    if (!fs::is_regular_file(s) && !fs::is_directory(s)) return fs::relative(it->path(), folder);
+  }
+  return {};
+}
+
+// Moves every entry of from into to, merging folders and replacing files
+// (KindClash has ruled out anything else).
 void MergeInto(const fs::path& from, const fs::path& to) {
   for (const auto& entry : fs::directory_iterator(from)) {
     const fs::path target = to / entry.path().filename();
     std::error_code ec;
-    if (entry.is_directory() && fs::is_directory(target, ec)) {
+    if (entry.is_directory() && fs::is_directory(target, ec))
       MergeInto(entry.path(), target);
-    } else {
-      if (fs::is_directory(target, ec) != entry.is_directory()) fs::remove_all(target, ec);
+    else
       fs::rename(entry.path(), target);
-    }
   }
+}
+
+// The plain files under folder, relative to it.
+std::vector<fs::path> FilesUnder(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const auto& f : fs::recursive_directory_iterator(folder))
+    if (f.is_regular_file()) files.push_back(fs::relative(f.path(), folder));
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 // The archive's real file name in folder, matched case-insensitively.
 fs::path FindArchive(const fs::path& folder, const std::string& name) {
-  const fs::path p = platform::ResolvePath((folder / name).string());
-  std::error_code ec;
-  return fs::is_regular_file(p, ec) ? p : fs::path();
+  return platform::ResolvePath((folder / name).string());
+}
+
+// The first line of the archiver's output that holds text, trimmed.
+std::string FirstLineWith(const std::string& output, const std::string& text) {
+  const size_t at = output.find(text);
+  if (at == std::string::npos) return {};
+  size_t begin = output.rfind('\n', at);
+  begin = begin == std::string::npos ? 0 : begin + 1;
+  size_t end = output.find('\n', at);
+  if (end == std::string::npos) end = output.size();
+  std::string line = output.substr(begin, end - begin);
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  return line;
+}
+
+// Why the archiver failed, as far as its exit and its output tell. 7-Zip
+// names system errors by errno ("errno=28 : No space left on device") and
+// its own findings in words; the checks go from the most certain cause down.
+std::string ArchiverFailure(const platform::ProcessResult& r, double limit) {
+  if (r.timedOut) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", limit);
+    return std::string("the archiver did not finish within ") + seconds + " s and was ended";
+  }
+  if (r.endSignal != 0) return "the archiver was ended: the game is ending";
+  if (r.termSignal == SIGXFSZ) return "the file size limit was reached while unpacking";
+  if (r.termSignal != 0) return "the archiver was killed by signal " + std::to_string(r.termSignal);
+  const std::string& out = r.output;
+  struct Cause {
+    const char* text;
+    const char* why;
+  };
+  static const Cause system_causes[] = {
+      {"No space left on device", "the disk is full"},
+      {"Disk quota exceeded", "the disk quota is used up"},
+      {"Permission denied", "permission denied"},
+      {"Read-only file system", "the folder is on a read-only file system"},
+      {"File too large", "the file size limit was reached while unpacking"},
+      {"No such file or directory", "a file is missing"},
+      {"Input/output error", "the disk cannot be read (input/output error)"},
+  };
+  for (const auto& c : system_causes)
+    if (std::string line = FirstLineWith(out, c.text); !line.empty()) return std::string(c.why) + " (" + line + ")";
+  if (r.exitCode == 8) return "the archiver ran out of memory";
+  // With the headers encrypted, a wrong password shows before any data; in
+  // the data, a wrong password and damaged data look the same to 7-Zip.
+  if (out.find("Cannot open encrypted archive") != std::string::npos) return "wrong password";
+  if (std::string line = FirstLineWith(out, "Wrong password"); !line.empty())
+    return "wrong password, or damaged data (" + line + ")";
+  static const Cause archive_causes[] = {
+      {"Is not archive", "not an archive"},
+      {"Unexpected end of archive", "the archive is cut short (damaged)"},
+      {"Headers Error", "the archive's headers are damaged"},
+      {"CRC Failed", "damaged data"},
+      {"Data Error", "damaged data"},
+      {"Unsupported Method", "the archive uses a method this archiver does not know"},
+  };
+  for (const auto& c : archive_causes)
+    if (std::string line = FirstLineWith(out, c.text); !line.empty()) return std::string(c.why) + " (" + line + ")";
+  return "the archiver failed (exit " + std::to_string(r.exitCode) + ")";
 }
 
 }  // namespace
 
+void UnpackedFiles::Remove() {
+  std::error_code ec;
+  for (const auto& f : files) fs::remove(folder / f, ec);
+  files.clear();
+  if (!journal.empty()) fs::remove(journal, ec);
+  journal.clear();
+}
+
+void UnpackedFiles::Keep() {
+  files.clear();
+  Remove();
+}
+
 bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
-                   const std::function<void(const fs::path&)>& beforeMove) {
+                   const std::function<void(const fs::path&)>& beforeMove, UnpackedFiles* temporary) {
   const fs::path folder = platform::ResolvePath(folderIn.string());
   const fs::path archive = FindArchive(folder, archiveName);
-  if (archive.empty()) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(archive, ec);
+  if (!fs::exists(status)) {
     platform::Log("ARCHIVE", "missing " + (folder / archiveName).string());
+    return false;
+  }
+  if (!fs::is_regular_file(status)) {
+    platform::Log("ARCHIVE", archive.string() + ": not a file");
+    return false;
+  }
+  // An archive we cannot read would reach the archiver only to be called broken.
+  if (const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
+    ::close(fd);
+  } else {
+    platform::Log("ARCHIVE", archive.string() + ": cannot read: " + std::strerror(errno));
+    return false;
+  }
+  const std::string& password = platform::GetSettings().ArchivePassword;
+  if (password.size() > platform::kMaxArchivePasswordBytes) {
+    platform::Log("ARCHIVE", archive.string() + ": not unpacked: the password is " + std::to_string(password.size()) +
+                                 " bytes long, more than " + std::to_string(platform::kMaxArchivePasswordBytes));
     return false;
   }
   const fs::path archiver = FindArchiver(folder);
@@ -74,7 +207,6 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
   static std::atomic<int> counter{0};
   const fs::path scratch =
       folder / (".unpack-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::error_code ec;
   fs::remove_all(scratch, ec);
   if (!fs::create_directory(scratch, ec)) {
     platform::Log("ARCHIVE", "cannot create " + scratch.string() + ": " + ec.message());
@@ -83,26 +215,49 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
 
   // "-y" answers every question; the password is asked for on stdin only when
   // the archive is encrypted, and a wrong one fails instead of waiting.
-  int code = -1;
-  const bool started = RunAndWait(archiver.string(), {"x", fs::absolute(archive).string(), "-y"}, scratch,
-                                  platform::GetSettings().ArchivePassword + "\n", &code);
-  bool ok = started && code == 0;
-  if (!started) {
+  const double limit = platform::GetSettings().ProcessTimeLimit;
+  const platform::ProcessResult r =
+      platform::RunProcess({archiver.string(), "x", fs::absolute(archive).string(), "-y"}, scratch, password + "\n");
+  bool ok = false;
+  if (!r.started) {
     platform::Log("ARCHIVE", "cannot start " + archiver.string());
-  } else if (code != 0) {
-    platform::Log("ARCHIVE", archive.filename().string() + ": archiver failed (exit " + std::to_string(code) +
-                                 "): wrong password, or a broken archive");
+  } else if (r.exitCode != 0 || r.timedOut || r.endSignal != 0) {
+    platform::Log("ARCHIVE", archive.string() + ": not unpacked: " + ArchiverFailure(r, limit));
   } else {
     try {
-      if (beforeMove) beforeMove(scratch);
-      MergeInto(scratch, folder);
-      platform::Log("ARCHIVE", "unpacked " + archive.string());
+      // 7-Zip keeps "..", absolute names and links inside the scratch folder;
+      // what it keeps there must still not reach out of the game folder, nor
+      // replace one of its folders by a file or a file by a folder.
+      if (const fs::path odd = OddEntry(scratch); !odd.empty()) {
+        platform::Log("ARCHIVE", archive.string() + ": refused: " + odd.string() +
+                                     " is a link or a special file, not a plain file or folder");
+      } else if (const fs::path clash = KindClash(scratch, folder); !clash.empty()) {
+        const bool folderComes = fs::is_directory(scratch / clash, ec);
+        const fs::file_status have = fs::status(folder / clash, ec);
+        const char* there = fs::is_directory(have) ? "folder " : fs::is_regular_file(have) ? "file " : "special file ";
+        platform::Log("ARCHIVE", archive.string() + ": refused: it would replace the " + there +
+                                     (folder / clash).string() + " by a " + (folderComes ? "folder" : "file"));
+      } else {
+        if (beforeMove) beforeMove(scratch);
+        if (temporary) {
+          temporary->Remove();
+          temporary->folder = fs::absolute(folder);
+          temporary->files = FilesUnder(scratch);
+          temporary->journal = folder / (".unpacked-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+          std::string lines;
+          for (const auto& f : temporary->files) lines += f.string() + "\n";
+          platform::WriteFileAtomic(temporary->journal.string(), lines);
+        }
+        MergeInto(scratch, folder);
+        platform::Log("ARCHIVE", "unpacked " + archive.string());
+        ok = true;
+      }
     } catch (const std::exception& e) {
-      platform::Log("ARCHIVE", std::string("cannot move unpacked files into place: ") + e.what());
-      ok = false;
+      platform::Log("ARCHIVE", archive.string() + ": cannot move unpacked files into place: " + e.what());
     }
   }
   fs::remove_all(scratch, ec);
+  platform::RaiseEndSignal(r);
   return ok;
 }
 
@@ -112,11 +267,11 @@ void UnpackGameArchive(const std::string& folder, const std::function<void(const
 
 void UnpackPlayersArchive(const std::string& folder) { UnpackArchive(platform::SlashPath(folder), "Players.7z"); }
 
-void UnpackLevelArchive(const std::string& levelFolder) {
+void UnpackLevelArchive(const std::string& levelFolder, UnpackedFiles* temporary) {
   // "Levels\1\" -> ".\Levels\1\" -> parent ".\Levels\": the current folder
   // stands in front, so a one-component name still has a parent.
   std::string full = ".\\" + levelFolder;
   for (auto& c : full)
     if (c == '/') c = '\\';
-  UnpackArchive(platform::SlashPath(ParentFolder(full, '\\')), LevelDigit(levelFolder) + ".7z");
+  UnpackArchive(platform::SlashPath(ParentFolder(full, '\\')), LevelDigit(levelFolder) + ".7z", {}, temporary);
 }

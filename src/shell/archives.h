@@ -10,6 +10,23 @@
 #include <string>
 #include <vector>
 
+// Files an unpack put in place only for a moment (a level's scene and
+// script, decrypted): removed when this goes out of scope, on every path.
+// Until then a journal beside them (".unpacked-<pid>-<n>", one relative path
+// a line) lists them, so that the start after a kill removes them as well.
+struct UnpackedFiles {
+  std::filesystem::path folder;               // where they were put
+  std::vector<std::filesystem::path> files;   // relative to folder
+  std::filesystem::path journal;              // empty: none written
+  UnpackedFiles() = default;
+  UnpackedFiles(const UnpackedFiles&) = delete;
+  UnpackedFiles& operator=(const UnpackedFiles&) = delete;
+  ~UnpackedFiles() { Remove(); }
+  void Remove();
+  // The files stay where they are, no longer listed (the load succeeded).
+  void Keep();
+};
+
 // Starts program with args in workFolder, feeds it input, waits for it.
 // Returns whether it was started; the exit code goes to exitCode when given.
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args,
@@ -21,11 +38,17 @@ bool RunAndWait(const std::string& program, const std::vector<std::string>& args
 std::filesystem::path FindArchiver(const std::filesystem::path& folder);
 
 // Unpacks archiveName lying in folder into folder; true on success. Failures
-// are logged and leave the folder as it was.
+// are logged with their cause and leave the folder as it was. An archive
+// holding links or special files, or one that would put a file where a
+// folder is or a folder where a file is, is refused. The archiver runs under
+// the time limit of the settings, and a password longer than
+// kMaxArchivePasswordBytes is refused before it starts.
 // beforeMove, when given, runs once the archiver succeeded, with the scratch
 // folder holding the unpacked files, just before they are moved into place.
+// temporary, when given, gets the files moved into place, to be removed again.
 bool UnpackArchive(const std::filesystem::path& folder, const std::string& archiveName,
-                   const std::function<void(const std::filesystem::path&)>& beforeMove = {});
+                   const std::function<void(const std::filesystem::path&)>& beforeMove = {},
+                   UnpackedFiles* temporary = nullptr);
 
 // "1-Game-1.7z" in folder (given without a closing separator).
 void UnpackGameArchive(const std::string& folder,
@@ -33,5 +56,6 @@ void UnpackGameArchive(const std::string& folder,
 // "Players.7z" in folder (given with its closing separator, "...\Models\").
 void UnpackPlayersArchive(const std::string& folder);
 // For "Levels\1\" (relative to the current folder): "1.7z" in "Levels\",
-// unpacked there. The current folder is the same afterwards.
-void UnpackLevelArchive(const std::string& levelFolder);
+// unpacked there. The current folder is the same afterwards. temporary as
+// for UnpackArchive.
+void UnpackLevelArchive(const std::string& levelFolder, UnpackedFiles* temporary = nullptr);

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/level_loading.h"
 #include "platform/core/clock.h"
+#include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/scene/freeform.h"
@@ -106,6 +107,11 @@ void Timer1Timer(T_MainWindow& f) {
   // The start-up runs once, even when it stops half way.
   f.Timer1.SetEnabled(false, now);
   try {
+    // A named pipe there would block the start until something writes to it.
+    std::error_code ec;
+    const std::filesystem::file_status console = std::filesystem::status(platform::ResolvePath("Console"), ec);
+    if (std::filesystem::exists(console) && !std::filesystem::is_regular_file(console))
+      throw platform::LoadError("Console", "not a regular file");
     f.Memo1 = platform::ReadTextLines("Console");
   } catch (const std::exception& e) {
     platform::Log("START", std::string("cannot read the console file: ") + e.what());

@@ -36,7 +36,7 @@ fs::path DemoData() {
   const bool fresh = fs::exists(stamp, ec) && fs::last_write_time(stamp, ec) >= fs::last_write_time(generator, ec);
   if (!fresh) {
     fs::remove_all(data, ec);
-    const auto r = platform::RunProcess({generator.string(), data.string()}, BinaryDir());
+    const auto r = platform::RunProcess({generator.string(), data.string()}, BinaryDir(), std::nullopt, 0);
     if (!r.started || r.exitCode != 0) ADD_FAILURE() << "make-gamedata failed:\n" << r.output;
     std::ofstream(stamp) << "made\n";
   }
@@ -105,7 +105,9 @@ GameRun Run(const fs::path& folder, std::vector<std::string> argv, const std::ve
     argv.push_back(script.string());
   }
   argv.insert(argv.end(), args.begin(), args.end());
-  const auto r = platform::RunProcess(argv, folder);
+  // A game that hangs is ended, with whatever it started, long after any
+  // test's frames should have run out.
+  const auto r = platform::RunProcess(argv, folder, std::nullopt, 600);
   GameRun run;
   run.exitCode = r.started ? r.exitCode : -1;
   run.output = r.output;

@@ -170,7 +170,7 @@ TEST(MenuPath, AFailedUnpackKeepsTheMenusAndTheEditorPageSurvives) {
 
   Overwrite(folder / "password.txt", "wrong password\n");
   auto run = RunHeadless(folder, {"--frames", "60", "--archive-password-file", (folder / "password.txt").string()});
-  EXPECT_TRUE(run.Logged("1-Game-1.7z: archiver failed")) << run.output;
+  EXPECT_TRUE(run.Logged("1-Game-1.7z: not unpacked: wrong password")) << run.output;
   EXPECT_FALSE(run.Logged("Ошибки!!!")) << run.output;
   EXPECT_EQ(run.State("page"), "Menu_ГЛАВНОЕ");
 

@@ -57,7 +57,8 @@ void PackArchive(const Output& out, std::string_view archivePath, std::string_vi
                                 temp.string(), "--"};
   for (const auto& f : files) argv.push_back(platform::SlashPath(f));
   const std::string& password = platform::GetSettings().ArchivePassword;
-  const platform::ProcessResult r = platform::RunProcess(argv, base, password + "\n" + password + "\n");
+  // No time limit: packing a big tree on a loaded machine may take long.
+  const platform::ProcessResult r = platform::RunProcess(argv, base, password + "\n" + password + "\n", 0);
   if (!r.started || r.exitCode != 0) {
     fs::remove(temp, ec);
     throw platform::LoadError(name, "7-Zip failed (exit " + std::to_string(r.exitCode) + "): " + r.output);

@@ -1,5 +1,8 @@
 // Starting another program: an argument vector (never a shell), a working
-// folder and data for its standard input.
+// folder and data for its standard input. The program runs in a process group
+// of its own, under a time limit; the whole group is ended when the limit
+// passes, when this program is asked to end while it waits, or when this
+// program dies (the direct child is then killed by the kernel).
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -9,16 +12,33 @@
 namespace platform {
 
 struct ProcessResult {
-  bool started = false;  // false: the program could not be started at all
-  int exitCode = -1;     // the program's exit code; -1 when it did not exit normally
-  std::string output;    // what it wrote to stdout and stderr
+  bool started = false;   // false: the program could not be started at all
+  int exitCode = -1;      // the program's exit code; -1 when it did not exit normally
+  int termSignal = 0;     // the signal that ended it, when one did
+  bool timedOut = false;  // it outlived its time limit and was ended
+  // SIGTERM, SIGINT, SIGHUP or SIGQUIT came for us while we waited: the
+  // program's group was killed, and the signal is held back so that the
+  // caller can tidy up first and then pass it on with RaiseEndSignal.
+  int endSignal = 0;
+  std::string output;     // what it wrote to stdout and stderr
 };
+
+// Seconds a program may run before its group gets SIGTERM, and after that
+// before it gets SIGKILL.
+inline constexpr double kTermGraceSeconds = 1.0;
 
 // Runs argv[0] (a path, or a name looked up on PATH) in workFolder and waits
 // for it. stdinData is written to its standard input, which is then closed;
 // without it the input is /dev/null, so the program never waits on a terminal.
+// timeLimitSeconds: negative takes the setting (GetSettings().ProcessTimeLimit),
+// 0 means no limit. One program at a time: called from one thread only.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesystem::path& workFolder,
-                         const std::optional<std::string>& stdinData = std::nullopt);
+                         const std::optional<std::string>& stdinData = std::nullopt,
+                         double timeLimitSeconds = -1);
+
+// Passes on a signal held back by RunProcess (nothing when there is none):
+// the disposition it had before RunProcess applies (the default ends us).
+void RaiseEndSignal(const ProcessResult& result);
 
 // The full path of an executable file named name in folder, or on PATH when
 // folder is empty; empty when there is none.
