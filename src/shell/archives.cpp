@@ -217,7 +217,8 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
   // the archive is encrypted, and a wrong one fails instead of waiting.
   const double limit = platform::GetSettings().ProcessTimeLimit;
   const platform::ProcessResult r =
-      platform::RunProcess({archiver.string(), "x", fs::absolute(archive).string(), "-y"}, scratch, password + "\n");
+      platform::RunProcess({archiver.string(), "x", fs::absolute(archive).string(), "-y"}, scratch, password + "\n",
+                           -1, true);
   bool ok = false;
   if (!r.started) {
     platform::Log("ARCHIVE", "cannot start " + archiver.string());

@@ -82,8 +82,10 @@ void RaiseEndSignal(const ProcessResult& result) {
   if (result.endSignal != 0) ::raise(result.endSignal);
 }
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& workFolder,
-                         const std::optional<std::string>& stdinData, double timeLimitSeconds) {
+namespace {
+
+ProcessResult RunChild(const std::vector<std::string>& argv, const fs::path& workFolder,
+                       const std::optional<std::string>& stdinData, double timeLimitSeconds) {
   ProcessResult result;
   if (argv.empty()) return result;
   const fs::path program = FindProgram(argv[0]);
@@ -254,6 +256,15 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& w
   result.started = true;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.termSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return result;
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& workFolder,
+                         const std::optional<std::string>& stdinData, double timeLimitSeconds, bool holdEndSignal) {
+  ProcessResult result = RunChild(argv, workFolder, stdinData, timeLimitSeconds);
+  if (!holdEndSignal) RaiseEndSignal(result);
   return result;
 }
 

@@ -17,8 +17,9 @@ struct ProcessResult {
   int termSignal = 0;     // the signal that ended it, when one did
   bool timedOut = false;  // it outlived its time limit and was ended
   // SIGTERM, SIGINT, SIGHUP or SIGQUIT came for us while we waited: the
-  // program's group was killed, and the signal is held back so that the
-  // caller can tidy up first and then pass it on with RaiseEndSignal.
+  // program's group was killed, and the signal is passed on when RunProcess
+  // returns, or, when the caller asked to hold it, left for the caller to
+  // pass on with RaiseEndSignal once it has tidied up.
   int endSignal = 0;
   std::string output;     // what it wrote to stdout and stderr
 };
@@ -34,7 +35,7 @@ inline constexpr double kTermGraceSeconds = 1.0;
 // 0 means no limit. One program at a time: called from one thread only.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesystem::path& workFolder,
                          const std::optional<std::string>& stdinData = std::nullopt,
-                         double timeLimitSeconds = -1);
+                         double timeLimitSeconds = -1, bool holdEndSignal = false);
 
 // Passes on a signal held back by RunProcess (nothing when there is none):
 // the disposition it had before RunProcess applies (the default ends us).

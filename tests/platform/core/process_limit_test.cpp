@@ -80,45 +80,49 @@ TEST(ProcessLimit, TheDefaultComesFromTheSettings) {
   EXPECT_EQ(r.termSignal, SIGTERM);
 }
 
-// A game asked to end (SIGTERM) while it waits kills the group at once, can
-// tidy up, and then ends by the signal as it would have.
+// A game asked to end (SIGTERM) while it waits kills the group at once and
+// ends by the signal as it would have: at once when RunProcess returns, or,
+// when the caller holds the signal to tidy up first, when it passes it on.
 TEST(ProcessLimit, AnEndSignalKillsTheGroupAndIsPassedOnAfterwards) {
-  const fs::path ids = fs::temp_directory_path() / ("process_limit_ids_" + std::to_string(::getpid()));
-  fs::remove(ids);
-  int report[2];
-  ASSERT_EQ(::pipe(report), 0);
-  const pid_t game = ::fork();
-  ASSERT_GE(game, 0);
-  if (game == 0) {
+  for (const bool hold : {true, false}) {
+    SCOPED_TRACE(hold ? "held by the caller" : "passed on by RunProcess");
+    const fs::path ids = fs::temp_directory_path() / ("process_limit_ids_" + std::to_string(::getpid()));
+    fs::remove(ids);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t game = ::fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+      ::close(report[0]);
+      const std::string script = std::string("trap '' TERM; sleep 30 & echo $$ $! > ") + ids.string() + ".part; mv " +
+                                 ids.string() + ".part " + ids.string() + "; wait; wait";
+      const auto r = platform::RunProcess({"sh", "-c", script}, ".", std::nullopt, 60, hold);
+      const int held = r.endSignal;
+      if (::write(report[1], &held, sizeof held) != sizeof held) ::_exit(2);
+      platform::RaiseEndSignal(r);
+      ::_exit(3);  // not reached: SIGTERM's default ends us
+    }
+    ::close(report[1]);
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 500 && pids.size() < 2; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::ifstream in(ids);
+      pids = Pids(std::string((std::istreambuf_iterator<char>(in)), {}));
+    }
+    ASSERT_EQ(pids.size(), 2u);
+    const auto start = std::chrono::steady_clock::now();
+    ::kill(game, SIGTERM);
+    int held = 0;
+    EXPECT_EQ(::read(report[0], &held, sizeof held), hold ? static_cast<ssize_t>(sizeof held) : 0);
     ::close(report[0]);
-    const std::string script = std::string("trap '' TERM; sleep 30 & echo $$ $! > ") + ids.string() + ".part; mv " +
-                               ids.string() + ".part " + ids.string() + "; wait; wait";
-    const auto r = platform::RunProcess({"sh", "-c", script}, ".", std::nullopt, 60);
-    const int held = r.endSignal;
-    if (::write(report[1], &held, sizeof held) != sizeof held) ::_exit(2);
-    platform::RaiseEndSignal(r);
-    ::_exit(3);  // not reached: SIGTERM's default ends us
+    int status = 0;
+    ASSERT_EQ(::waitpid(game, &status, 0), game);
+    EXPECT_LT(Seconds(start), 3.0);
+    EXPECT_EQ(held, hold ? SIGTERM : 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    for (pid_t p : pids) EXPECT_TRUE(GoneSoon(p)) << "process " << p << " outlived the game";
+    fs::remove(ids);
   }
-  ::close(report[1]);
-  std::vector<pid_t> pids;
-  for (int i = 0; i < 500 && pids.size() < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::ifstream in(ids);
-    pids = Pids(std::string((std::istreambuf_iterator<char>(in)), {}));
-  }
-  ASSERT_EQ(pids.size(), 2u);
-  const auto start = std::chrono::steady_clock::now();
-  ::kill(game, SIGTERM);
-  int held = 0;
-  EXPECT_EQ(::read(report[0], &held, sizeof held), static_cast<ssize_t>(sizeof held));
-  ::close(report[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(game, &status, 0), game);
-  EXPECT_LT(Seconds(start), 3.0);
-  EXPECT_EQ(held, SIGTERM);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  for (pid_t p : pids) EXPECT_TRUE(GoneSoon(p)) << "process " << p << " outlived the game";
-  fs::remove(ids);
 }
 
 TEST(ProcessLimit, SettingsTakeTheLimitAndRefuseAnOverlongPassword) {
