@@ -89,7 +89,69 @@ struct Rewriter {
   }
 };
 
+// Walks the chunks in [at, end) the way the importer does: a length below
+// the header's 6 bytes moves on by the header only, a chunk running past the
+// file ends the walk (the importer refuses it), and a chunk running past its
+// parent is read whole (the importer reads it, then fails on the next).
+// visit(id, at, chunkEnd).
+template <class Visit>
+void EachChunk(const std::string& s, std::size_t at, std::size_t end, Visit&& visit) {
+  while (at + 6 <= end) {
+    std::uint16_t id = U16(s, at);
+    std::uint32_t length = U32(s, at + 2);
+    if (length < 6) {
+      at += 6;
+      continue;
+    }
+    if (length > s.size() - at) return;
+    visit(id, at, at + length);
+    at += length;
+  }
+}
+
+std::string Hex(std::uint16_t id) {
+  const char* digits = "0123456789ABCDEF";
+  std::string out = "0x";
+  for (int shift = 12; shift >= 0; shift -= 4) out.push_back(digits[(id >> shift) & 0xF]);
+  return out;
+}
+
 }  // namespace
+
+void Check3dsCounts(const std::string& file) {
+  // Keyframer (0xB000) inside the main chunk, object tracks (0xB001..0xB007)
+  // inside it, key tracks inside those. A key is a frame number, flags and
+  // its value: at least this many bytes.
+  auto minKeyBytes = [](std::uint16_t id) -> std::size_t {
+    switch (id) {
+      case 0xB020: return 4 + 2 + 12;  // position
+      case 0xB021: return 4 + 2 + 16;  // rotation: angle and axis
+      case 0xB024: return 4 + 2 + 4;   // roll
+      default: return 0;
+    }
+  };
+  EachChunk(file, 0, file.size(), [&](std::uint16_t id, std::size_t at, std::size_t end) {
+    if (id != 0x4D4D) return;
+    EachChunk(file, at + 6, end, [&](std::uint16_t id, std::size_t at, std::size_t end) {
+      if (id != 0xB000) return;
+      EachChunk(file, at + 6, end, [&](std::uint16_t id, std::size_t at, std::size_t end) {
+        if (id < 0xB001 || id > 0xB007) return;
+        EachChunk(file, at + 6, end, [&](std::uint16_t id, std::size_t at, std::size_t end) {
+          std::size_t key = minKeyBytes(id);
+          if (key == 0) return;
+          // 10 bytes of flags before the 32-bit count.
+          std::size_t keys = at + 20 <= end ? end - (at + 20) : 0;
+          std::uint32_t count = at + 20 <= file.size() ? U32(file, at + 16) : 0;
+          if (std::uint64_t{count} * key > keys) {
+            throw std::runtime_error("keyframe track " + Hex(id) + " at byte " + std::to_string(at) + " counts " +
+                                     std::to_string(count) + " keys, but its chunk holds " + std::to_string(keys) +
+                                     " bytes");
+          }
+        });
+      });
+    });
+  });
+}
 
 std::string RestoreMaterialNames3ds(const std::string& file, const std::vector<std::string>& names) {
   if (file.size() < 6 || U16(file, 0) != 0x4D4D) throw std::runtime_error("not a 3DS file");

@@ -12,4 +12,10 @@ namespace platform {
 // std::runtime_error when the bytes are not a 3DS chunk tree.
 std::string RestoreMaterialNames3ds(const std::string& file, const std::vector<std::string>& names);
 
+// Checks the counts the importer reserves memory for before reading the items
+// (the keyframer's position, rotation and roll tracks, 32-bit key counts)
+// against the bytes their chunks hold. Throws std::runtime_error saying which
+// chunk, where, on the first count that cannot fit.
+void Check3dsCounts(const std::string& file);
+
 }  // namespace platform

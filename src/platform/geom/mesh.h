@@ -46,10 +46,18 @@ struct MeshData {
   const MeshMaterial* FindMaterial(std::string_view name) const;
 };
 
+// The name a loader's messages give a file: the path as given, except that a
+// bare file name gets the current folder in front. Characters are loaded
+// from inside their own folders, where "Walk.smd" alone would not say whose.
+std::string NameForMessages(std::string_view path);
+
 // Every object of a 3DS file merged into one mesh, in the file's own
 // coordinates (Z up, as the modelling program stored it). Normals are
-// computed from the geometry. Throws LoadError naming the file on a missing
-// or unreadable file. The path goes through ResolvePath.
+// computed from the geometry. Vertices with a non-finite coordinate are
+// dropped with their triangles (one log line says how many). Throws LoadError
+// naming the file on a missing, unreadable or damaged file (counts that do
+// not fit their chunks are refused before the importer reserves memory for
+// them). The path goes through ResolvePath.
 MeshData Load3ds(std::string_view path);
 
 // Writes the mesh as a 3DS file, whole or not at all (objects are split to

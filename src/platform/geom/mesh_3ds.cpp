@@ -1,6 +1,8 @@
 // 3DS files through assimp: reading every object into one mesh in the file's
 // own coordinates, and writing a mesh back out.
 #include <algorithm>
+#include <cmath>
+#include <new>
 #include <memory>
 #include <unordered_map>
 
@@ -8,9 +10,11 @@
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <glm/geometric.hpp>
 
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/log.h"
 #include "platform/geom/chunks_3ds.h"
 #include "platform/geom/mesh.h"
 
@@ -22,6 +26,9 @@ namespace {
 const aiMatrix4x4 kUndoYUp = aiMatrix4x4(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1).Inverse();
 // 3DS stores vertex counts in 16 bits.
 constexpr std::uint32_t kMaxObjectVertices = 65535;
+constexpr std::uint32_t kDropped = 0xFFFFFFFF;
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 struct Placed {
   const aiMesh* mesh;
@@ -47,24 +54,46 @@ MeshMaterial ReadMaterial(const aiMaterial* m) {
 
 }  // namespace
 
-MeshData Load3ds(std::string_view path) {
+std::string NameForMessages(std::string_view path) {
   std::string name(path);
+  if (name.empty() || name.find_first_of("/\\") != std::string::npos) return name;
+  return (CurrentFolder() / name).string();
+}
+
+MeshData Load3ds(std::string_view path) {
+  std::string name = NameForMessages(path);
   fs::path real = ResolvePath(path);
   std::error_code ec;
   if (!fs::is_regular_file(real, ec)) throw LoadError(name, "file not found");
+  // The importer trusts the file's key counts and reserves memory for them
+  // before reading a single key: a damaged count asks for tens of gigabytes.
+  try {
+    Check3dsCounts(ReadFileBytes(path));
+  } catch (const LoadError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw LoadError(name, std::string("damaged 3DS file: ") + e.what());
+  }
   Assimp::Importer importer;
   // Keep hard edges (walls meeting a floor) when normals are generated.
   importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, 80.0f);
-  const aiScene* scene = importer.ReadFile(real.string(), aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                                              aiProcess_GenSmoothNormals | aiProcess_SortByPType);
+  const aiScene* scene = nullptr;
+  try {
+    scene = importer.ReadFile(real.string(), aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                                                 aiProcess_GenSmoothNormals | aiProcess_SortByPType);
+  } catch (const std::bad_alloc&) {
+    throw LoadError(name, "the file asks for more memory than there is (a damaged count?)");
+  }
   if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
     std::string why = importer.GetErrorString();
+    if (why.find("bad_alloc") != std::string::npos) why = "the file asks for more memory than there is (a damaged count?)";
     throw LoadError(name, why.empty() ? "not a readable 3DS file" : why);
   }
   std::vector<Placed> placed;
   CollectMeshes(scene, scene->mRootNode, kUndoYUp, placed);
 
   MeshData out;
+  std::size_t droppedVertices = 0, droppedTriangles = 0;
   for (unsigned i = 0; i < scene->mNumMaterials; ++i) out.materials.push_back(ReadMaterial(scene->mMaterials[i]));
   // One part per material, in the file's material order.
   for (unsigned mat = 0; mat < scene->mNumMaterials; ++mat) {
@@ -73,26 +102,55 @@ MeshData Load3ds(std::string_view path) {
       const aiMesh* m = p.mesh;
       if (m->mMaterialIndex != mat || !(m->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) continue;
       aiMatrix3x3 normalMatrix = aiMatrix3x3(p.transform).Inverse().Transpose();
-      std::uint32_t base = static_cast<std::uint32_t>(out.vertices.size());
+      // Where each of the object's vertices went; kDropped for a vertex with a
+      // non-finite coordinate, which no cell or bound can hold.
+      std::vector<std::uint32_t> to(m->mNumVertices, kDropped);
       for (unsigned v = 0; v < m->mNumVertices; ++v) {
         MeshVertex vertex;
         aiVector3D pos = p.transform * m->mVertices[v];
         vertex.position = {pos.x, pos.y, pos.z};
+        if (!Finite(vertex.position)) {
+          ++droppedVertices;
+          continue;
+        }
         if (m->HasNormals()) {
           aiVector3D n = (normalMatrix * m->mNormals[v]).NormalizeSafe();
           vertex.normal = {n.x, n.y, n.z};
         }
         if (m->HasTextureCoords(0)) vertex.uv = {m->mTextureCoords[0][v].x, m->mTextureCoords[0][v].y};
+        // Normals smoothed across a dropped neighbour come out non-finite too.
+        if (!Finite(vertex.normal)) vertex.normal = {0.0f, 0.0f, 0.0f};
+        if (!std::isfinite(vertex.uv.x) || !std::isfinite(vertex.uv.y)) vertex.uv = {0.0f, 0.0f};
+        to[v] = static_cast<std::uint32_t>(out.vertices.size());
         out.vertices.push_back(vertex);
       }
       for (unsigned f = 0; f < m->mNumFaces; ++f) {
         const aiFace& face = m->mFaces[f];
         if (face.mNumIndices != 3) continue;
-        for (int k = 0; k < 3; ++k) out.indices.push_back(base + face.mIndices[k]);
+        if (to[face.mIndices[0]] == kDropped || to[face.mIndices[1]] == kDropped || to[face.mIndices[2]] == kDropped) {
+          ++droppedTriangles;
+          continue;
+        }
+        for (int k = 0; k < 3; ++k) out.indices.push_back(to[face.mIndices[k]]);
       }
     }
     std::uint32_t count = static_cast<std::uint32_t>(out.indices.size()) - partStart;
     if (count > 0) out.parts.push_back({out.materials[mat].name, partStart, count});
+  }
+  if (droppedVertices > 0) {
+    Log("MESH", name + ": dropped " + std::to_string(droppedVertices) + " vertices with a non-finite coordinate and " +
+                    std::to_string(droppedTriangles) + " triangles that use them");
+    // A zero normal (from a dropped neighbour) takes the face normal of a triangle that uses the vertex.
+    for (std::size_t i = 0; i + 3 <= out.indices.size(); i += 3) {
+      const glm::vec3& a = out.vertices[out.indices[i]].position;
+      glm::vec3 n = glm::cross(out.vertices[out.indices[i + 1]].position - a, out.vertices[out.indices[i + 2]].position - a);
+      float len = glm::length(n);
+      if (!(len > 0.0f) || !std::isfinite(len)) continue;
+      for (int k = 0; k < 3; ++k) {
+        MeshVertex& v = out.vertices[out.indices[i + k]];
+        if (v.normal == glm::vec3(0.0f)) v.normal = n / len;
+      }
+    }
   }
   if (out.indices.empty()) throw LoadError(name, "the file holds no triangles");
   return out;

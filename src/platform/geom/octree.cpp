@@ -17,6 +17,16 @@ constexpr int kMaxDepth = 10;
 // A cell with this many triangles or fewer is not split further: the ray
 // test of a handful of triangles costs less than another level of cells.
 constexpr std::uint32_t kSmallLeaf = 4;
+// Cap on the triangle references the build may hand down to child cells, per
+// triangle (plus a floor for small meshes). Triangles that overlap every cell
+// (huge ones, or a pile of them at one spot) would otherwise be copied into
+// all 8 children at each level, 8^depth times. The benchmark levels take
+// 12-31 per triangle at the game's depth 7 and 38-65 at the deepest, 10;
+// past the cap cells are left as they are, which only makes their rays slower.
+constexpr std::size_t kWorkPerTriangle = 64;
+constexpr std::size_t kWorkFloor = std::size_t{1} << 20;
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 Aabb ChildCell(const Aabb& cell, int child) {
   glm::vec3 mid = cell.Centre();
@@ -47,9 +57,13 @@ void Octree::Build(std::span<const glm::vec3> positions, std::span<const std::ui
       std::size_t at = indices.empty() ? i + k : indices[i + k];
       if (at >= positions.size()) throw std::invalid_argument("octree: vertex index out of range");
       v[k] = positions[at];
-      bounds_.Add(v[k]);
     }
     glm::vec3 e1 = v[1] - v[0], e2 = v[2] - v[0];
+    // A triangle with a non-finite corner (or edge) can never be hit; it keeps
+    // its number but stays out of the cells and the bounds.
+    if (Finite(v[0]) && Finite(e1) && Finite(e2)) {
+      for (const auto& corner : v) bounds_.Add(corner);
+    }
     // Below this |det| the ray runs along the plane (1e-6 of the face's size).
     float parallel = 1e-6f * glm::length(glm::cross(e1, e2));
     tris_.push_back({v[0], e1, e2, parallel});
@@ -64,7 +78,11 @@ void Octree::Rebuild(int depth) {
   nodes_.clear();
   leafTris_.clear();
   nodes_.push_back({});
-  if (tris_.empty()) {
+  std::vector<std::uint32_t> work;
+  for (std::uint32_t i = 0; i < tris_.size(); ++i) {
+    if (Finite(tris_[i].v0) && Finite(tris_[i].e1) && Finite(tris_[i].e2)) work.push_back(i);
+  }
+  if (work.empty()) {
     root_ = Aabb{};
     return;
   }
@@ -73,10 +91,16 @@ void Octree::Rebuild(int depth) {
   // wide and low from being cut into thin slabs that long walls cross by the
   // hundred.
   float side = std::max({bounds_.Size().x, bounds_.Size().y, bounds_.Size().z, 1e-3f}) * (1.0f + 2e-4f);
-  root_.min = bounds_.Centre() - glm::vec3(side * 0.5f);
-  root_.max = bounds_.Centre() + glm::vec3(side * 0.5f);
-  std::vector<std::uint32_t> work(tris_.size());
-  for (std::uint32_t i = 0; i < work.size(); ++i) work[i] = i;
+  glm::vec3 centre = bounds_.Centre();
+  root_.min = centre - glm::vec3(side * 0.5f);
+  root_.max = centre + glm::vec3(side * 0.5f);
+  workBudget_ = kWorkFloor + kWorkPerTriangle * work.size();
+  if (!std::isfinite(side) || !Finite(root_.min) || !Finite(root_.max)) {
+    // Coordinates near the float limit: no cube around them is finite, and
+    // cells would be cut with infinite mid-planes. One leaf holds them all.
+    root_ = bounds_;
+    workBudget_ = 0;
+  }
   Split(0, root_, 0, work, 0, work.size());
   nodes_.shrink_to_fit();
   leafTris_.shrink_to_fit();
@@ -87,7 +111,7 @@ void Octree::Rebuild(int depth) {
 void Octree::Split(std::uint32_t node, const Aabb& cell, int level, std::vector<std::uint32_t>& work,
                    std::size_t workBegin, std::size_t workEnd) {
   std::uint32_t count = static_cast<std::uint32_t>(workEnd - workBegin);
-  if (level >= depth_ || count <= kSmallLeaf) {
+  if (level >= depth_ || count <= kSmallLeaf || std::size_t{count} * 8 > workBudget_) {
     nodes_[node].first = static_cast<std::uint32_t>(leafTris_.size());
     nodes_[node].count = count;
     leafTris_.insert(leafTris_.end(), work.begin() + workBegin, work.begin() + workEnd);
@@ -108,6 +132,7 @@ void Octree::Split(std::uint32_t node, const Aabb& cell, int level, std::vector<
       if (TriangleOverlapsBox(t.v0, t.v0 + t.e1, t.v0 + t.e2, test)) work.push_back(work[i]);
     }
     std::size_t end = work.size();
+    workBudget_ -= std::min(workBudget_, end - begin);
     if (end > begin) Split(firstChild + c, child, level + 1, work, begin, end);
     work.resize(begin);
   }

@@ -45,7 +45,9 @@ class Octree {
   Octree() = default;
   // Positions with three indices per triangle (indices may be empty: then
   // every three positions make a triangle). Depth 0 is a single leaf;
-  // depth is clamped to [0, 10].
+  // depth is clamped to [0, 10]. Triangles with a non-finite corner keep
+  // their numbers but are never found. The build's time and memory are
+  // bounded by the triangle count whatever the coordinates.
   Octree(std::span<const glm::vec3> positions, std::span<const std::uint32_t> indices, int depth);
 
   void Build(std::span<const glm::vec3> positions, std::span<const std::uint32_t> indices, int depth);
@@ -100,6 +102,7 @@ class Octree {
   Aabb bounds_;  // of the triangles
   Aabb root_;    // the root cell: a cube a little larger than bounds_
   int depth_ = 0;
+  std::size_t workBudget_ = 0;  // references the build may still hand down (see octree.cpp)
   mutable std::vector<std::uint32_t> stamps_;  // per triangle: the last box query that saw it
   mutable std::uint32_t stamp_ = 0;
 };

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <unordered_map>
 
@@ -15,6 +15,7 @@
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/texts.h"
+#include "platform/geom/mesh.h"
 
 namespace platform {
 namespace {
@@ -79,6 +80,8 @@ class Reader {
     float v = 0.0f;
     auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
     if (ec != std::errc() || end != w.data() + w.size()) Fail(Quoted(w) + " is not a number");
+    // from_chars takes "nan" and "inf"; one such bone or vertex spoils the whole pose.
+    if (!std::isfinite(v)) Fail(Quoted(w) + " is not a finite number");
     return v;
   }
   int Int(std::size_t i) const {
@@ -140,30 +143,39 @@ void ReadNodes(Reader& r, SmdFile& out, std::map<int, int>& ids) {
     r.Need(3, "node: id \"name\" parent");
     int id = r.Int(0);
     if (byId.count(id)) r.Fail("node " + std::to_string(id) + " appears twice");
+    if (nodes.size() >= kSmdMaxNodes) r.Fail("more than " + std::to_string(kSmdMaxNodes) + " nodes");
     byId[id] = nodes.size();
     nodes.push_back({id, r.Int(r.Words().size() - 1), r.Number(), TextOf(r.Words()[1])});
   }
   if (!r.Is("end")) r.Fail("nodes section has no end");
-  // Place a node after its parent chain; a chain longer than the node count is a loop.
-  std::function<void(std::size_t, std::size_t)> place = [&](std::size_t n, std::size_t hops) {
-    const Node& node = nodes[n];
-    if (ids.count(node.id)) return;
-    int parentIndex = -1;
-    if (node.parent >= 0) {
-      auto it = byId.find(node.parent);
-      if (it == byId.end() || hops > nodes.size()) {
-        throw LoadError(r.Name(), "line " + std::to_string(node.line) + ": node " + std::to_string(node.id) +
-                                      (it == byId.end() ? " has an unknown parent " + std::to_string(node.parent)
-                                                        : " is its own ancestor"));
-      }
-      place(it->second, hops + 1);
-      parentIndex = ids.at(node.parent);
-    }
-    ids[node.id] = static_cast<int>(out.skeleton.bones.size());
-    out.skeleton.bones.push_back({node.name, parentIndex});
-    out.clip.bones.push_back(node.name);
+  auto fail = [&](const Node& node, const std::string& why) {
+    throw LoadError(r.Name(), "line " + std::to_string(node.line) + ": node " + std::to_string(node.id) + why);
   };
-  for (std::size_t n = 0; n < nodes.size(); ++n) place(n, 0);
+  // Place each node after its parent chain, walking the chain up without
+  // recursion (a chain may be as long as the file): state 1 marks nodes on
+  // the chain being walked, so meeting one again is a loop.
+  std::vector<char> state(nodes.size(), 0);  // 0 not placed, 1 on the walk, 2 placed
+  std::vector<std::size_t> chain;
+  for (std::size_t start = 0; start < nodes.size(); ++start) {
+    chain.clear();
+    for (std::size_t n = start; state[n] == 0;) {
+      state[n] = 1;
+      chain.push_back(n);
+      if (nodes[n].parent < 0) break;
+      auto it = byId.find(nodes[n].parent);
+      if (it == byId.end()) fail(nodes[n], " has an unknown parent " + std::to_string(nodes[n].parent));
+      if (state[it->second] == 1) fail(nodes[n], " is its own ancestor");
+      n = it->second;
+    }
+    for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
+      const Node& node = nodes[*c];
+      int parentIndex = node.parent >= 0 ? ids.at(node.parent) : -1;
+      ids[node.id] = static_cast<int>(out.skeleton.bones.size());
+      out.skeleton.bones.push_back({node.name, parentIndex});
+      out.clip.bones.push_back(node.name);
+      state[*c] = 2;
+    }
+  }
 }
 
 void ReadSkeleton(Reader& r, SmdFile& out, const std::map<int, int>& ids) {
@@ -172,6 +184,11 @@ void ReadSkeleton(Reader& r, SmdFile& out, const std::map<int, int>& ids) {
     if (r.Is("time")) {
       r.Need(2, "time N");
       r.Int(1);
+      // Every frame holds all the bones, however few lines the file gives it.
+      if ((out.clip.frames.size() + 1) * std::max<std::size_t>(count, 1) > kSmdMaxBoneTransforms) {
+        r.Fail("more than " + std::to_string(kSmdMaxBoneTransforms) + " bone transforms (" + std::to_string(count) +
+               " nodes x " + std::to_string(out.clip.frames.size() + 1) + " frames)");
+      }
       // A bone a frame leaves out keeps its transform of the frame before.
       out.clip.frames.push_back(out.clip.frames.empty() ? std::vector<BoneTransform>(count) : out.clip.frames.back());
       continue;
@@ -262,9 +279,15 @@ void ReadTriangles(Reader& r, SmdFile& out, const std::map<int, int>& ids) {
 }
 
 SmdFile ReadSmd(std::string_view path, bool wantTriangles) {
-  std::string name(path);
+  std::string name = NameForMessages(path);
   std::error_code ec;
-  if (!fs::is_regular_file(ResolvePath(path), ec)) throw LoadError(name, "file not found");
+  fs::path real = ResolvePath(path);
+  if (!fs::is_regular_file(real, ec)) throw LoadError(name, "file not found");
+  std::uintmax_t size = fs::file_size(real, ec);
+  if (!ec && size > kSmdMaxFileBytes) {
+    throw LoadError(name, std::to_string(size) + " bytes, more than an SMD file may hold (" +
+                              std::to_string(kSmdMaxFileBytes) + ")");
+  }
   Reader r(name, ReadFileBytes(path));
   SmdFile out;
   if (!r.Next()) r.Fail("empty file");
@@ -305,7 +328,7 @@ std::string ClipName(std::string_view path) {
 
 SkinnedMesh LoadSmdMesh(std::string_view path) {
   SmdFile f = ReadSmd(path, true);
-  if (f.indices.empty()) throw LoadError(std::string(path), "no triangles");
+  if (f.indices.empty()) throw LoadError(NameForMessages(path), "no triangles");
   SkinnedMesh mesh;
   mesh.skeleton = std::move(f.skeleton);
   mesh.pose = std::move(f.clip);

@@ -85,6 +85,12 @@ int Actor::AddAnimation(std::string_view file) {
   if (!HasMesh()) throw LoadError(std::string(file), "an animation needs a mesh loaded first");
   AnimationClip clip = LoadSmdAnimation(file);
   if (clip.frames.empty()) throw LoadError(std::string(file), "the animation has no frames");
+  // Fitted to the mesh, every frame holds all of the mesh's bones.
+  if (clip.frames.size() * mesh_.skeleton.bones.size() > kSmdMaxBoneTransforms) {
+    throw LoadError(NameForMessages(file), std::to_string(clip.frames.size()) + " frames for the mesh's " +
+                                               std::to_string(mesh_.skeleton.bones.size()) + " bones are more than " +
+                                               std::to_string(kSmdMaxBoneTransforms) + " bone transforms");
+  }
   ActorAnimation a;
   a.name = clip.name;
   a.clip = FitClipToSkeleton(clip, mesh_.skeleton, rest_);

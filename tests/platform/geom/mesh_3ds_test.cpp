@@ -2,14 +2,17 @@
 // normals regenerated, parts by material, big objects, bad files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
 #include "platform/core/error.h"
 #include "platform/core/files.h"
+#include "platform/core/log.h"
 #include "platform/geom/mesh.h"
 
 namespace platform {
@@ -160,6 +163,91 @@ TEST_F(Mesh3ds, BadFilesThrowLoadErrorNamingTheFile) {
       EXPECT_FALSE(e.reason().empty()) << c.name;
     }
   }
+}
+
+// Little-endian pieces of a 3DS file.
+std::string U16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string U32(std::uint32_t v) { return U16(v & 0xFFFF) + U16(v >> 16); }
+std::string F32(float f) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return U32(bits);
+}
+std::string Chunk(std::uint16_t id, const std::string& body) { return U16(id) + U32(6 + body.size()) + body; }
+
+// The file with a keyframer chunk holding one object track with the given
+// key track (id, key count, key bytes) added at the end of its main chunk.
+std::string WithKeyTrack(std::string file, std::uint16_t track, std::uint32_t count, const std::string& keys) {
+  std::string keyframer = Chunk(0xB000, Chunk(0xB002, Chunk(track, std::string(10, '\0') + U32(count) + keys)));
+  std::uint32_t main = static_cast<unsigned char>(file[2]) | static_cast<unsigned char>(file[3]) << 8 |
+                       static_cast<unsigned char>(file[4]) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(file[5])) << 24;
+  file.insert(main, keyframer);
+  file.replace(2, 4, U32(main + keyframer.size()));
+  return file;
+}
+
+TEST_F(Mesh3ds, KeyCountsThatDoNotFitTheirChunkAreRefusedBeforeReading) {
+  // The importer reserves memory for a track's 32-bit key count before it
+  // reads a key: such a count asked for up to 96 GB.
+  Save3ds(Fixture(), File("good.3ds"));
+  std::string good = ReadFileBytes(File("good.3ds"));
+  const std::string positionKey = U32(0) + U16(0) + F32(1) + F32(2) + F32(3);
+  struct Case {
+    const char* what;
+    std::uint16_t track;
+    std::uint32_t count;
+    std::string keys;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"one position key", 0xB020, 1, positionKey, true},
+      {"no keys", 0xB021, 0, "", true},
+      {"position keys past the chunk", 0xB020, 0xFFFFFFF0u, positionKey, false},
+      {"two keys in the room of one", 0xB020, 2, positionKey, false},
+      {"rotation keys past the chunk", 0xB021, 0x40000000u, positionKey, false},
+      {"roll keys past the chunk", 0xB024, 0xFFFFFFFFu, "", false},
+  };
+  for (const auto& c : cases) {
+    std::string file = File("keys.3ds");
+    WriteFileAtomic(file, WithKeyTrack(good, c.track, c.count, c.keys));
+    try {
+      MeshData m = Load3ds(file);
+      EXPECT_TRUE(c.loads) << c.what;
+      EXPECT_EQ(m.TriangleCount(), 3u) << c.what;
+    } catch (const LoadError& e) {
+      EXPECT_FALSE(c.loads) << c.what << ": " << e.what();
+      EXPECT_EQ(e.file(), file) << c.what;
+      EXPECT_NE(e.reason().find("keyframe track"), std::string::npos) << c.what << ": " << e.reason();
+    }
+  }
+}
+
+TEST_F(Mesh3ds, NonFiniteVerticesAreDroppedWithTheirTriangles) {
+  std::vector<std::string> lines;
+  SetLogSink([&](std::string_view line) { lines.emplace_back(line); });
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  for (float bad : {nan, inf, -inf}) {
+    lines.clear();
+    MeshData m = Fixture();
+    m.vertices[6].position.z = bad;  // the wall's top corner
+    Save3ds(m, File("bad.3ds"));
+    MeshData back = Load3ds(File("bad.3ds"));
+    EXPECT_EQ(back.TriangleCount(), 2u) << bad;
+    for (const auto& v : back.vertices) {
+      EXPECT_TRUE(std::isfinite(v.position.x + v.position.y + v.position.z)) << bad;
+      EXPECT_TRUE(std::isfinite(v.normal.x + v.normal.y + v.normal.z)) << bad;
+    }
+    for (std::uint32_t i : back.indices) EXPECT_LT(i, back.vertices.size()) << bad;
+    ASSERT_EQ(lines.size(), 1u) << bad;
+    EXPECT_NE(lines[0].find(File("bad.3ds") + ": dropped 1 vertices"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("1 triangles"), std::string::npos) << lines[0];
+  }
+  // Nothing finite left is an error, not an empty level.
+  MeshData all = Fixture();
+  for (auto& v : all.vertices) v.position.x = nan;
+  Save3ds(all, File("nan.3ds"));
+  EXPECT_THROW(Load3ds(File("nan.3ds")), LoadError);
+  SetLogSink({});
 }
 
 TEST_F(Mesh3ds, SaveIsWholeOrNothing) {

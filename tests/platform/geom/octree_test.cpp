@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -213,6 +214,56 @@ TEST(Octree, RebuildKeepsAnswersAtAnotherDepth) {
   auto after = tree.RayCast({40, 20, 40}, {0.3f, -1, 0.2f}, 500);
   ASSERT_TRUE(before && after);
   EXPECT_EQ(before->triangle, after->triangle);
+}
+
+TEST(Octree, BuildIsBoundedWhateverTheCoordinates) {
+  // A damaged file's corners: non-finite ones once made every cell hold every
+  // triangle (8^depth cells); huge ones leave no finite cube around them.
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float big = 3e38f;
+  struct Case {
+    const char* what;
+    std::vector<glm::vec3> extra;  // three corners per triangle, added to the scene
+    bool found;                    // whether rays may meet the extra triangles
+  };
+  std::vector<glm::vec3> sheets;  // fifty copies of a sheet far wider than the scene
+  for (int i = 0; i < 50; ++i) sheets.insert(sheets.end(), {{-1e6f, 5, -1e6f}, {1e6f, 5, -1e6f}, {0, 5, 1e6f}});
+  const Case cases[] = {
+      {"a NaN corner", {{10, 5, 10}, {nan, 5, 10}, {10, 5, 20}}, false},
+      {"an infinite corner", {{10, 5, 10}, {inf, 5, 10}, {10, 5, 20}}, false},
+      {"every corner non-finite", {{nan, nan, nan}, {-inf, 0, 0}, {0, inf, 0}}, false},
+      {"an edge longer than a float holds", {{-big, -big, -big}, {big, -big, big}, {big, big, -big}}, false},
+      // Finite triangles, but no finite cube holds both.
+      {"bounds wider than a float holds",
+       {{-2e38f, 0, 0}, {-2e38f, 0, 1e37f}, {-2e38f, 1e37f, 0}, {2e38f, 0, 0}, {2e38f, 0, 1e37f}, {2e38f, 1e37f, 0}},
+       true},
+      {"fifty sheets over everything", sheets, true},
+  };
+  Soup base = MakeScene(5);
+  std::vector<glm::vec3> plain;
+  for (std::uint32_t i : base.indices) plain.push_back(base.positions[i]);
+  Octree reference(plain, {}, 10);
+  for (const auto& c : cases) {
+    std::vector<glm::vec3> p = plain;
+    p.insert(p.end(), c.extra.begin(), c.extra.end());
+    Octree tree(p, {}, 10);
+    EXPECT_EQ(tree.TriangleCount(), p.size() / 3) << c.what;
+    EXPECT_LE(tree.LeafReferenceCount(), 64 * tree.TriangleCount() + (1u << 20)) << c.what;
+    if (!c.found) {
+      EXPECT_EQ(tree.NodeCount(), reference.NodeCount()) << c.what;
+    }
+    // The scene's own triangles are still found where no extra one is nearer.
+    for (glm::vec3 o : {glm::vec3(20, 2, 20), glm::vec3(60, 3, 70)}) {
+      auto hit = tree.RayCast(o, {0, -1, 0}, 100);
+      ASSERT_TRUE(hit) << c.what;
+      EXPECT_NEAR(hit->distance, BruteRay(reference, o, {0, -1, 0}, 100).value(), 1e-3f) << c.what;
+    }
+    int inBox = 0;
+    tree.ForEachTriangleInBox({{15, -1, 15}, {25, 1, 25}}, [&](std::uint32_t t) { inBox += t >= plain.size() / 3; });
+    if (!c.found) {
+      EXPECT_EQ(inBox, 0) << c.what;
+    }
+  }
 }
 
 TEST(Octree, EmptyAndBadInput) {

@@ -246,6 +246,14 @@ TEST_F(Smd, BadFilesThrowLoadErrorWithTheLine) {
       {"vertex with a missing link", nodes + "skeleton\ntime 0\n0 0 0 0 0 0 0\nend\ntriangles\nm.bmp\n0 0 0 0 0 0 1 0 0 2 0 1\n",
        "line 11"},
       {"no triangles", nodes + "skeleton\ntime 0\n0 0 0 0 0 0 0\nend\n", "no triangles"},
+      {"node its own parent", "version 1\nnodes\n0 \"a\" -1\n1 \"b\" 1\nend\n", "line 4: node 1 is its own ancestor"},
+      {"loop off a root", "version 1\nnodes\n0 \"a\" -1\n1 \"b\" 3\n2 \"c\" 1\n3 \"d\" 2\nend\n", "own ancestor"},
+      {"nan in a bone", nodes + "skeleton\ntime 0\n0 0 nan 0 0 0 0\nend\n", "line 7: 'nan' is not a finite number"},
+      {"inf in a bone", nodes + "skeleton\ntime 0\n0 0 0 0 0 -inf 0\nend\n", "line 7: '-inf' is not a finite number"},
+      {"nan in a vertex", nodes + "skeleton\ntime 0\n0 0 0 0 0 0 0\nend\ntriangles\nm.bmp\n0 0 0 0 0 0 1 0 0\n"
+                          "0 1 0 0 0 0 1 NaN 0\n0 0 1 0 0 0 1 0 0\nend\n", "line 12: 'NaN' is not a finite number"},
+      {"inf weight", nodes + "skeleton\ntime 0\n0 0 0 0 0 0 0\nend\ntriangles\nm.bmp\n0 0 0 0 0 0 1 0 0 1 0 infinity\n",
+       "line 11: 'infinity' is not a finite number"},
   };
   for (const auto& c : cases) {
     Write("bad.smd", c.text);
@@ -258,6 +266,79 @@ TEST_F(Smd, BadFilesThrowLoadErrorWithTheLine) {
     }
   }
   EXPECT_THROW(LoadSmdAnimation(File("missing.smd")), LoadError);
+}
+
+// nodes: "id "name" parent" lines; every node's parent is the next one, the
+// last is the root, so the file lists each child before its parent.
+std::string Chain(std::size_t count) {
+  std::string text = "version 1\nnodes\n";
+  for (std::size_t i = 0; i < count; ++i) {
+    text += std::to_string(i) + " \"b" + std::to_string(i) + "\" " + (i + 1 < count ? std::to_string(i + 1) : "-1") + "\n";
+  }
+  return text + "end\nskeleton\ntime 0\n0 0 0 0 0 0 0\nend\n";
+}
+
+TEST_F(Smd, LongParentChainsAreSortedWithoutRecursion) {
+  // The longest chain a file may hold comes out parents first.
+  Write("chain.smd", Chain(kSmdMaxNodes));
+  AnimationClip clip = LoadSmdAnimation(File("chain.smd"));
+  ASSERT_EQ(clip.bones.size(), kSmdMaxNodes);
+  EXPECT_EQ(clip.bones.front(), "b" + std::to_string(kSmdMaxNodes - 1));
+  EXPECT_EQ(clip.bones.back(), "b0");
+  Write("chain_mesh.smd", Chain(kSmdMaxNodes) + "triangles\nm.bmp\n0 0 0 0 0 0 1 0 0\n0 1 0 0 0 0 1 0 0\n0 0 1 0 0 0 1 0 0\nend\n");
+  SkinnedMesh mesh = LoadSmdMesh(File("chain_mesh.smd"));
+  for (std::size_t b = 0; b < mesh.skeleton.bones.size(); ++b) {
+    ASSERT_EQ(mesh.skeleton.bones[b].parent, static_cast<int>(b) - 1) << b;
+  }
+  // Tens of thousands of nodes (which overflowed the stack) are refused at
+  // the first node past the bound.
+  Write("chain.smd", Chain(40000));
+  try {
+    LoadSmdAnimation(File("chain.smd"));
+    ADD_FAILURE() << "40,000 nodes loaded";
+  } catch (const LoadError& e) {
+    EXPECT_NE(e.reason().find("line " + std::to_string(kSmdMaxNodes + 3) + ": more than"), std::string::npos)
+        << e.reason();
+  }
+}
+
+TEST_F(Smd, SkeletonFramesAreBoundedByNodesTimesFrames) {
+  // A 40 kB file: a thousand nodes and 2,100 one-line frames would hold
+  // 2.1 million bone transforms, past the bound at frame 2,049.
+  std::string text = "version 1\nnodes\n0 \"root\" -1\n";
+  for (int i = 1; i < 1024; ++i) text += std::to_string(i) + " \"b\" 0\n";
+  text += "end\nskeleton\n";
+  for (int f = 0; f < 2100; ++f) text += "time " + std::to_string(f) + "\n";
+  Write("long.smd", text + "end\n");
+  try {
+    LoadSmdAnimation(File("long.smd"));
+    ADD_FAILURE() << "loaded";
+  } catch (const LoadError& e) {
+    EXPECT_NE(e.reason().find("line " + std::to_string(1024 + 5 + 2048) + ": more than 2097152 bone transforms"),
+              std::string::npos)
+        << e.reason();
+  }
+  // Up to the bound it loads.
+  text = "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\n";
+  for (int f = 0; f < 3000; ++f) text += "time " + std::to_string(f) + "\n";
+  Write("short.smd", text + "0 0 0 0 0 0 0\nend\n");
+  EXPECT_EQ(LoadSmdAnimation(File("short.smd")).FrameCount(), 3000);
+}
+
+TEST_F(Smd, ABareFileNameIsReportedWithItsFolder) {
+  // Characters are loaded from inside their folders: "Walk.smd: line 7"
+  // alone would not say whose Walk it is.
+  Write("Walk.smd", "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\n0 0 0 x 0 0 0\nend\n");
+  fs::path before = CurrentFolder();
+  SetCurrentFolder(dir_);
+  std::string what;
+  try {
+    LoadSmdAnimation("Walk.smd");
+  } catch (const LoadError& e) {
+    what = e.what();
+  }
+  SetCurrentFolder(before);
+  EXPECT_EQ(what.rfind((dir_ / "Walk.smd").string() + ": line 7: ", 0), 0u) << what;
 }
 
 }  // namespace

@@ -295,6 +295,29 @@ TEST_F(ActorFixture, BadFilesThrowAndKeepWhatWasLoaded) {
   empty.ProgressTree(0.1);  // nothing loaded: nothing to do, no crash
 }
 
+TEST_F(ActorFixture, AClipFittedToABigSkeletonIsBounded) {
+  // Each file alone is small, but the clip's 2,049 frames fitted to the
+  // mesh's 1,024 bones would be past 2^21 bone transforms.
+  std::string mesh = "version 1\nnodes\n0 \"Bip01\" -1\n";
+  for (int i = 1; i < 1024; ++i) mesh += std::to_string(i) + " \"b" + std::to_string(i) + "\" 0\n";
+  Write("big.smd", mesh + "end\nskeleton\ntime 0\n0 0 0 0 0 0 0\nend\ntriangles\nskin.bmp\n"
+                          "0 0 0 0 0 0 1 0 0\n0 1 0 0 0 0 1 0 0\n0 0 1 0 0 0 1 0 0\nend\n");
+  std::string clip = "version 1\nnodes\n0 \"Bip01\" -1\nend\nskeleton\n";
+  for (int f = 0; f < 2049; ++f) clip += "time " + std::to_string(f) + "\n0 0 0 0 0 0 0\n";
+  Write("Long.smd", clip + "end\n");
+  Scene scene;
+  Actor& a = scene.AddChild<Actor>("big");
+  a.LoadMesh(Path("big.smd"));
+  try {
+    a.AddAnimation(Path("Long.smd"));
+    ADD_FAILURE() << "fitted";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(e.file(), Path("Long.smd"));
+    EXPECT_NE(e.reason().find("2049 frames for the mesh's 1024 bones"), std::string::npos) << e.reason();
+  }
+  EXPECT_EQ(a.AnimationCount(), 1);
+}
+
 TEST_F(ActorFixture, AutoCentringMovesMeshAndBonesTogether) {
   Scene scene;
   Actor& a = scene.AddChild<Actor>("centred");
