@@ -90,19 +90,21 @@ TEST_P(MalformedFolder, EveryDamageIsReportedAndTheGameGoesOn) {
                                {"200 tap Escape"})
             : e2e::RunHeadless(folder, {"--frames", "260"}, {"200 tap Escape"});
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3) << run.output;
-    if (!(damage == Damage::Half && kind.halfReadable))
+    if (!(damage == Damage::Half && kind.halfReadable)) {
       EXPECT_TRUE(run.Logged(base)) << "the file is not named\n" << run.output;
+    }
     // Without a console file (a folder cannot be read either) the game
     // cannot know what to start: it says so and ends.
     const bool noConsole =
         std::string(kind.name) == "Console" && (damage == Damage::Missing || damage == Damage::Folder);
-    if (noConsole)
+    if (noConsole) {
       EXPECT_TRUE(run.Logged("Нет файла Console")) << run.output;
-    else if (kind.windowed)  // a windowed game has no state line: Escape shows the main menu
+    } else if (kind.windowed) {  // a windowed game has no state line: Escape shows the main menu
       EXPECT_TRUE(run.Logged("MENU: page Menu_ГЛАВНОЕ МЕНЮ")) << "not in the main menu\n" << run.output;
-    else
+    } else {
       EXPECT_TRUE(run.State("menu") == "1" || run.State("ready") == "1") << "neither in the menu nor in play\n"
                                                                          << run.output;
+    }
   }
 }
 

@@ -64,7 +64,7 @@ TEST(UntrustedStart, LeftoversOfKilledRunsAreRemovedAtStart) {
   std::ofstream(folder / "Levels" / (".unpacked-" + dead + "-1")) << "1/Level.3DS\n1/Levels.Script\n";
   const auto run = e2e::RunHeadless(folder, {"--frames", "20"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  for (const fs::path gone : {folder / ("Console.tmp-" + dead), folder / (".unpack-" + dead + "-0"),
+  for (const fs::path& gone : {folder / ("Console.tmp-" + dead), folder / (".unpack-" + dead + "-0"),
                               folder / "Models" / (".unpack-" + dead + "-2"),
                               folder / "Levels" / (".unpacked-" + dead + "-1"), folder / "Levels" / "1" / "Level.3DS",
                               folder / "Levels" / "1" / "Levels.Script"})

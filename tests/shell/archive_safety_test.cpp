@@ -188,7 +188,9 @@ TEST_F(ArchiveSafety, DotDotAbsoluteNamesAndLinksNeverWriteOutsideTheGameFolder)
       EXPECT_FALSE(it->is_symlink()) << c.name << ": " << it->path();
       EXPECT_EQ(it->path().filename().string().rfind(".unpack", 0), std::string::npos) << c.name;
     }
-    if (std::string(c.name).find("link") != std::string::npos) EXPECT_FALSE(ok) << c.name << "\n" << log_;
+    if (std::string(c.name).find("link") != std::string::npos) {
+      EXPECT_FALSE(ok) << c.name << "\n" << log_;
+    }
   }
   // Beside the game folder only what the test made itself.
   for (const auto& e : fs::directory_iterator(root_))
