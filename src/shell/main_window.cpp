@@ -106,7 +106,7 @@ void Timer1Timer(T_MainWindow& f) {
   // The start-up runs once, even when it stops half way.
   f.Timer1.SetEnabled(false, now);
   try {
-    f.Memo1 = platform::ReadTextLines("Console");
+    f.Memo1 = ReadConsoleFile("Console");
   } catch (const std::exception& e) {
     platform::Log("START", std::string("cannot read the console file: ") + e.what());
     platform::ShowMessage("Нет файла Console: " + std::string(e.what()), "Borvik");
@@ -163,8 +163,7 @@ void InitGame(T_MainWindow& f) {
 
   SetLoadingStatus("Загрузка Уровня...");
   StepLoadingProgress(1);
-  const std::string start = f.Memo1.size() > 1 ? f.Memo1[1] : std::string();
-  RunCommand(start);
+  const std::string start = RunStartCommand(f.Memo1);
   if (start == "ГЛАВНОЕ МЕНЮ") {
     platform::ShowCursor(false);
     GameReady = true;
