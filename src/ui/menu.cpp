@@ -2,6 +2,7 @@
 // the page editor.
 #include "ui/menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -37,8 +38,9 @@ int WholeField(std::string_view line, int n, long long limit) {
   if (i == f.size()) throw std::runtime_error(where + "'" + f + "' is not a valid integer value");
   for (size_t k = i; k < f.size(); ++k)
     if (f[k] < '0' || f[k] > '9') throw std::runtime_error(where + "'" + f + "' is not a valid integer value");
-  // More than 12 digits is out of range whatever they are.
-  const long long value = f.size() - i > 12 ? limit + 1 : std::stoll(f);
+  // More than 12 digits (leading zeros aside) is out of range whatever they are.
+  const size_t digits = f.size() - std::min(f.find_first_not_of('0', i), f.size());
+  const long long value = digits > 12 ? limit + 1 : std::stoll(f);
   if (value < -limit || value > limit)
     throw std::runtime_error(where + "'" + f + "' is out of range (" + std::to_string(-limit) + " to " +
                              std::to_string(limit) + ")");
