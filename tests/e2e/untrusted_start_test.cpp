@@ -47,7 +47,7 @@ TEST(UntrustedStart, AFolderInPlaceOfTheConsoleIsReportedAndNothingStarts) {
   const auto folder = e2e::FreshGameFolder("consolefolder");
   e2e::fs::remove(folder / "Console");
   e2e::fs::create_directory(folder / "Console");
-  const auto run = e2e::RunHeadless(folder, {"--frames", "20"});
+  const auto run = e2e::RunHeadless(folder, {"--frames", "60"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(run.Logged("START: cannot read the console file: Console: cannot read: it is a folder, not a file"))
       << run.output;
