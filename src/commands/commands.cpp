@@ -116,13 +116,45 @@ void Close(T_Exit_Kind kind) {
 
 }  // namespace
 
-void WriteConsole(const std::string& line0, const std::string& line1) {
+bool WriteConsole(const std::string& line0, const std::string& line1) {
   std::vector<std::string> fallback;
   std::vector<std::string>& memo = CommandHost.Memo ? *CommandHost.Memo : fallback;
   if (memo.size() < 2) memo.resize(2);
   memo[0] = line0;
   memo[1] = line1;
-  platform::WriteTextLines("Console", memo);
+  try {
+    platform::WriteTextLines("Console", memo);
+    return true;
+  } catch (const std::exception& e) {
+    platform::Log("ERROR", std::string("cannot save the console file (the old one is kept): ") + e.what());
+    return false;
+  }
+}
+
+std::vector<std::string> ReadConsoleFile(std::string_view path) {
+  std::vector<std::string> lines = platform::ReadTextLinesAnyCode(path);
+  for (size_t i = 0; i < lines.size() && i < 2; ++i) {
+    std::string& line = lines[i];
+    while (!line.empty() && static_cast<unsigned char>(line.back()) < 33) line.pop_back();
+  }
+  return lines;
+}
+
+std::string StartCommand(const std::vector<std::string>& lines) { return lines.size() > 1 ? lines[1] : std::string(); }
+
+bool IsStartCommand(std::string_view command, const T_GAME_PATCH& assets) {
+  return command == "ГЛАВНОЕ МЕНЮ" || command == "ИГРАТЬ" || !FindAsset(assets, command).empty();
+}
+
+std::string RunStartCommand(const std::vector<std::string>& lines) {
+  std::string start = StartCommand(lines);
+  if (!IsStartCommand(start, Engine.Assets)) {
+    platform::Log("START", "Console line 2: unknown start command '" + start +
+                               "' (neither a level of M_Patch.Game nor the main menu): opening the main menu");
+    start = "ГЛАВНОЕ МЕНЮ";
+  }
+  RunCommand(start);
+  return start;
 }
 
 void RunCommand(std::string_view commandView) {
@@ -135,8 +167,12 @@ void RunCommand(std::string_view commandView) {
   if (IsLevelChoice(command)) StartPreview(command);
   if (const std::string path = FindAsset(Engine.Assets, command); !path.empty()) LoadListedLevel(path);
   if (command == "ReloadLevel") {
-    platform::FolderGuard guard;
-    LoadSceneStandard(LastLoadLevel.LevelFolder, LastLoadLevel.SceneFile);
+    if (LastLoadLevel.SceneFile.empty()) {
+      platform::Log("ERROR", "ReloadLevel: no level has been loaded yet, so there is nothing to reload");
+    } else {
+      platform::FolderGuard guard;
+      LoadSceneStandard(LastLoadLevel.LevelFolder, LastLoadLevel.SceneFile);
+    }
   }
   if (command == "ГЛАВНОЕ МЕНЮ") {
     Engine.Paused = true;
@@ -158,7 +194,7 @@ void RunCommand(std::string_view commandView) {
   if (command == "АВТОРЫ") LoadMenu(Engine.Menu, "Menu_Авторы.Menu_Save");
   if (command == "ВЫХОД") LoadMenu(Engine.Menu, "Menu_ВЫХОД.Menu_Save");
   if (command == "ВЫХОД=ДА") {
-    WriteConsole("0", "Exit Game!");
+    WriteConsole("0", "Exit Game!");  // a failed save is reported; the game ends all the same
     Close(T_Exit_Kind::Exit);
   }
   if (command == "ReStart") Close(T_Exit_Kind::Restart);

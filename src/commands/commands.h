@@ -9,6 +9,7 @@ namespace platform {
 class Node;
 }
 struct T_Player_smd_Proxy;
+struct T_GAME_PATCH;
 
 struct T_Last_Load_Level {
   std::string LevelFolder;  // "Levels\1\"
@@ -36,7 +37,21 @@ extern T_CommandHost CommandHost;
 void RunCommand(std::string_view command);
 
 // Writes lines 0 and 1 of the console memo, keeps the rest, saves "Console".
-void WriteConsole(const std::string& line0, const std::string& line1);
+// A failed save (a full disk) is logged and leaves the old file whole; false then.
+bool WriteConsole(const std::string& line0, const std::string& line1);
+
+// The console file's lines: each in code page 1251, or UTF-8 when a modern
+// editor saved it so; the run flag and the start command lose their trailing
+// blanks. Throws LoadError when the file cannot be read.
+std::vector<std::string> ReadConsoleFile(std::string_view path);
+// The start command: line 2 of the console, empty when there is none.
+std::string StartCommand(const std::vector<std::string>& lines);
+// Whether a start command leads somewhere: a name of the asset list, the main
+// menu or "ИГРАТЬ".
+bool IsStartCommand(std::string_view command, const T_GAME_PATCH& assets);
+// Runs the console's start command; one it does not know is logged and the
+// main menu opens instead. Returns the command that ran.
+std::string RunStartCommand(const std::vector<std::string>& lines);
 
 void PlayHeroSound(const std::string& name);
 void PlayObjectSound(platform::Node* object, const std::string& name, float minDistance, float maxDistance);

@@ -27,6 +27,8 @@ T_InputScript ParseInputScript(const std::vector<std::string>& lines, std::strin
     } catch (const std::logic_error&) {
       fail("bad frame number '" + first + "'");
     }
+    if (frame > kMaxInputFrame)
+      fail("frame number " + first + " is out of range (0 to " + std::to_string(kMaxInputFrame) + ")");
     std::string what, arg;
     in >> what;
     auto& events = script.Frames[frame];
@@ -55,7 +57,13 @@ T_InputScript ParseInputScript(const std::vector<std::string>& lines, std::strin
     } else if (what == "move") {
       InputEvent e;
       e.type = InputEvent::Type::MouseMove;
-      if (!(in >> e.dx >> e.dy)) fail("move needs dx and dy");
+      long long dx = 0, dy = 0;
+      if (!(in >> dx >> dy)) fail("move needs dx and dy");
+      if (dx < -kMaxInputMotion || dx > kMaxInputMotion || dy < -kMaxInputMotion || dy > kMaxInputMotion)
+        fail("motion " + std::to_string(dx) + " " + std::to_string(dy) + " is out of range (" +
+             std::to_string(-kMaxInputMotion) + " to " + std::to_string(kMaxInputMotion) + " pixels)");
+      e.dx = static_cast<int>(dx);
+      e.dy = static_cast<int>(dy);
       events.push_back(e);
     } else if (what == "click") {
       key_event(InputEvent::Type::KeyDown, platform::Key::MouseLeft, frame);

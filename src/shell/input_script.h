@@ -17,6 +17,11 @@
 
 #include "platform/window/input.h"
 
+// Larger numbers are refused as bad lines: a frame two years away at 50
+// frames a second, a motion of a million pixels.
+inline constexpr long kMaxInputFrame = 3'000'000'000L;
+inline constexpr long long kMaxInputMotion = 1'000'000;
+
 struct T_InputScript {
   std::map<long, std::vector<platform::InputEvent>> Frames;
 };

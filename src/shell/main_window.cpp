@@ -107,12 +107,7 @@ void Timer1Timer(T_MainWindow& f) {
   // The start-up runs once, even when it stops half way.
   f.Timer1.SetEnabled(false, now);
   try {
-    // A named pipe there would block the start until something writes to it.
-    std::error_code ec;
-    const std::filesystem::file_status console = std::filesystem::status(platform::ResolvePath("Console"), ec);
-    if (std::filesystem::exists(console) && !std::filesystem::is_regular_file(console))
-      throw platform::LoadError("Console", "not a regular file");
-    f.Memo1 = platform::ReadTextLines("Console");
+    f.Memo1 = ReadConsoleFile("Console");
   } catch (const std::exception& e) {
     platform::Log("START", std::string("cannot read the console file: ") + e.what());
     platform::ShowMessage("Нет файла Console: " + std::string(e.what()), "Borvik");
@@ -169,8 +164,7 @@ void InitGame(T_MainWindow& f) {
 
   SetLoadingStatus("Загрузка Уровня...");
   StepLoadingProgress(1);
-  const std::string start = f.Memo1.size() > 1 ? f.Memo1[1] : std::string();
-  RunCommand(start);
+  const std::string start = RunStartCommand(f.Memo1);
   if (start == "ГЛАВНОЕ МЕНЮ") {
     platform::ShowCursor(false);
     GameReady = true;

@@ -2,8 +2,11 @@
 // the page editor.
 #include "ui/menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
+#include <stdexcept>
 
 #include "commands/commands.h"
 #include "platform/core/clock.h"
@@ -22,19 +25,31 @@ namespace {
 
 constexpr int kNone = 999;
 
-// Whole numbers only: "10.5" or "" is a read error.
-int WholeField(std::string_view line, int n) {
+// Hot spot corners: whole numbers a float holds exactly, so that a page saved
+// by the editor reads back the same.
+constexpr long long kCoordinateLimit = 1 << 24;
+
+// Whole numbers only: "10.5" or "" is a read error, and so is a number
+// outside [-limit, limit].
+int WholeField(std::string_view line, int n, long long limit) {
   const std::string f = GetField(line, n);
+  const std::string where = "field " + std::to_string(n) + ": ";
   size_t i = (!f.empty() && (f[0] == '-' || f[0] == '+')) ? 1 : 0;
-  if (i == f.size()) throw std::runtime_error("'" + f + "' is not a valid integer value");
+  if (i == f.size()) throw std::runtime_error(where + "'" + f + "' is not a valid integer value");
   for (size_t k = i; k < f.size(); ++k)
-    if (f[k] < '0' || f[k] > '9') throw std::runtime_error("'" + f + "' is not a valid integer value");
-  return std::stoi(f);
+    if (f[k] < '0' || f[k] > '9') throw std::runtime_error(where + "'" + f + "' is not a valid integer value");
+  // More than 12 digits (leading zeros aside) is out of range whatever they are.
+  const size_t digits = f.size() - std::min(f.find_first_not_of('0', i), f.size());
+  const long long value = digits > 12 ? limit + 1 : std::stoll(f);
+  if (value < -limit || value > limit)
+    throw std::runtime_error(where + "'" + f + "' is out of range (" + std::to_string(-limit) + " to " +
+                             std::to_string(limit) + ")");
+  return static_cast<int>(value);
 }
 
 // Float to text as the page files need it: whole values without a point.
 std::string FloatText(float v) {
-  if (v == std::floor(v) && std::fabs(v) < 1e9f) return std::to_string(static_cast<long long>(v));
+  if (v == std::floor(v) && std::fabs(v) < 1e18f) return std::to_string(static_cast<long long>(v));
   std::string s = std::to_string(v);
   while (!s.empty() && s.back() == '0') s.pop_back();
   return s;
@@ -115,16 +130,21 @@ void LoadMenu(T_Game_Menu& menu, std::string_view file) {
   menu.PageFile = std::string(file);
   try {
     const std::vector<std::string> lines = platform::ReadTextLines(file);
+    if (lines.empty()) throw std::runtime_error("the page file is empty (no picture, no hot spot)");
     for (size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
-      if (i == 0) {
-        SetMenuPicture(menu, line);
-      } else if (i == 1) {
-        menu.DesignWidth = WholeField(line, 1);
-        menu.DesignHeight = WholeField(line, 2);
-      } else {
-        AddMenuItem(menu, WholeField(line, 3), WholeField(line, 4), WholeField(line, 5), WholeField(line, 6),
-                    GetField(line, 2));
+      try {
+        if (i == 0) {
+          SetMenuPicture(menu, line);
+        } else if (i == 1) {
+          menu.DesignWidth = WholeField(line, 1, std::numeric_limits<int>::max());
+          menu.DesignHeight = WholeField(line, 2, std::numeric_limits<int>::max());
+        } else {
+          AddMenuItem(menu, WholeField(line, 3, kCoordinateLimit), WholeField(line, 4, kCoordinateLimit),
+                      WholeField(line, 5, kCoordinateLimit), WholeField(line, 6, kCoordinateLimit), GetField(line, 2));
+        }
+      } catch (const std::exception& e) {
+        throw std::runtime_error("line " + std::to_string(i + 1) + ": " + e.what());
       }
     }
     platform::Log("MENU", "page " + std::string(file) + " (" + std::to_string(menu.Count) + " items)");

@@ -102,8 +102,8 @@ struct Player {
   // Walks until done() says the point was reached, a leg at a time. A leg
   // that brings him no nearer (a corner too near to walk to exactly: a tap of
   // W carries him about 70 units; a bot in the way) is followed by a step
-  // aside, each time a little farther and to the other side, and the next
-  // leg aims farther along the route.
+  // aside, each time a little farther and to the other side, and a leg aimed
+  // farther along the route.
   bool WalkTo(const e2e::LevelPoint& target, const std::function<bool()>& done) {
     int stuck = 0;
     double best = std::numeric_limits<double>::max();
@@ -128,14 +128,15 @@ struct Player {
         stuck = 0;
       } else if (leg > 0) {
         ++stuck;
+        best = remaining;  // a fall from a ramp is counted once, not on every leg after it
         script.Hold(stuck % 2 ? "a" : "d", 10 * stuck);
         script.Wait(30);
         Look();
         plan(from, legs);
       }
-      // The next corner far enough to be worth a walk; at the end of the
-      // route, the point itself.
-      const double reach = 100 + 100 * stuck;
+      // The next corner far enough to be worth a walk (farther after a leg
+      // that got nowhere); at the end of the route, the point itself.
+      const double reach = stuck == 0 ? 40 : 100 + 100 * stuck;
       glm::vec3 to = target.at;
       for (size_t k = 1; k < legs.size(); ++k)
         if (std::hypot(legs[k].x - from.x, legs[k].z - from.z) > reach) {

@@ -153,6 +153,23 @@ TEST_F(PreviewTest, ALevelWithoutPreviewFramesStaysInTheMenu) {
   EXPECT_FALSE(gi.SplashBorder->Visible());
 }
 
+// A full disk: the hand-over happens once, reported once, the old console kept.
+TEST_F(PreviewTest, AConsoleThatCannotBeSavedStillHandsOver) {
+  platform::WriteTextLines("Console", {"1", "ГЛАВНОЕ МЕНЮ"});
+  fs::create_directory("Console.tmp-" + std::to_string(::getpid()));  // nothing can be written beside it
+  int reports = 0;
+  platform::SetLogSink([&](std::string_view line) {
+    if (line.find("cannot save the console file") != std::string_view::npos) ++reports;
+  });
+  ChooseLevel(1);
+  while (gi.Splash.Running && time < 100) Frame();
+  for (int i = 0; i < 100; ++i) Frame();
+  EXPECT_EQ(closedWith, T_Exit_Kind::Restart);
+  EXPECT_EQ(reports, 1);
+  EXPECT_FALSE(gi.Splash.Running);
+  EXPECT_EQ(platform::ReadTextLines("Console"), (std::vector<std::string>{"1", "ГЛАВНОЕ МЕНЮ"}));
+}
+
 TEST_F(PreviewTest, ANewPictureFadesInFromTransparent) {
   ChooseLevel(1);
   Frame();

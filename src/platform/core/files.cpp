@@ -98,6 +98,13 @@ bool FileExists(std::string_view path) {
 
 std::string ReadFileBytes(std::string_view path) {
   const fs::path p = ResolvePath(path);
+  // A folder would read as an empty file and a named pipe would block: only
+  // regular files (or links to them) are read.
+  std::error_code ec;
+  const fs::file_status status = fs::status(p, ec);
+  if (fs::is_directory(status)) throw LoadError(std::string(path), "cannot read: it is a folder, not a file");
+  if (fs::exists(status) && !fs::is_regular_file(status))
+    throw LoadError(std::string(path), "cannot read: not a regular file");
   std::ifstream in(p, std::ios::binary);
   if (!in) throw LoadError(std::string(path), "cannot open file");
   std::ostringstream ss;
@@ -117,6 +124,49 @@ std::vector<std::string> ReadTextLines(std::string_view path) {
     size_t end = nl;
     if (end > pos && bytes[end - 1] == '\r') --end;
     lines.push_back(Cp1251ToUtf8(std::string_view(bytes).substr(pos, end - pos)));
+    pos = nl + 1;
+  }
+  return lines;
+}
+
+namespace {
+
+// Valid UTF-8 (no stray or overlong sequences) holding at least one Cyrillic
+// letter: code page 1251 text is almost never both.
+bool IsCyrillicUtf8(std::string_view s) {
+  bool cyrillic = false;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0) return false;
+    size_t at = i;
+    const char32_t c = NextCodepoint(s, at);
+    if (at != i + static_cast<size_t>(extra) + 1) return false;  // cut short
+    const char32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    if (c >= 0x0400 && c <= 0x04FF) cyrillic = true;
+    i = at;
+  }
+  return cyrillic;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadTextLinesAnyCode(std::string_view path) {
+  const std::string bytes = ReadFileBytes(path);
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t nl = bytes.find('\n', pos);
+    if (nl == std::string::npos) nl = bytes.size();
+    size_t end = nl;
+    if (end > pos && bytes[end - 1] == '\r') --end;
+    const std::string_view line = std::string_view(bytes).substr(pos, end - pos);
+    lines.push_back(IsCyrillicUtf8(line) ? std::string(line) : Cp1251ToUtf8(line));
     pos = nl + 1;
   }
   return lines;

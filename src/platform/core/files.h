@@ -22,8 +22,13 @@ std::string SlashPath(std::string_view path);
 bool FileExists(std::string_view path);
 
 // Reads a code page 1251 text file into UTF-8 lines; accepts CR LF and LF.
-// Throws LoadError when the file cannot be read.
+// Throws LoadError when the file cannot be read (missing, a folder, not a
+// regular file).
 std::vector<std::string> ReadTextLines(std::string_view path);
+// The same for files that people edit by hand: a line that is valid UTF-8 and
+// holds Cyrillic letters (saved by a modern editor) is taken as UTF-8, every
+// other line as code page 1251.
+std::vector<std::string> ReadTextLinesAnyCode(std::string_view path);
 // Writes UTF-8 lines as code page 1251 with CR LF after every line, whole or
 // not at all. Throws LoadError on failure (the old file is then untouched).
 void WriteTextLines(std::string_view path, const std::vector<std::string>& lines);

@@ -22,6 +22,8 @@ void Log(std::string_view tag, std::string_view message) {
   std::string line;
   line.reserve(tag.size() + message.size() + 2);
   line.append(tag).append(": ").append(message);
+  // A NUL from a damaged file would cut the line short on stderr.
+  for (size_t at = line.find('\0'); at != std::string::npos; at = line.find('\0', at + 2)) line.replace(at, 1, "\\0");
   auto& s = State();
   std::lock_guard lock(s.mutex);
   if (s.sink) {

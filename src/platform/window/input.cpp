@@ -138,10 +138,11 @@ void InjectEvent(const InputEvent& event) {
     case InputEvent::Type::KeyDown: SetKeyHeld(event.key, true); break;
     case InputEvent::Type::KeyUp: SetKeyHeld(event.key, false); break;
     case InputEvent::Type::MouseMove: {
+      // Summed wide and clamped: a huge motion ends at the window's edge.
       CursorPoint& c = State().cursor;
-      c.x += event.dx;
-      c.y += event.dy;
-      Clamp(c);
+      const InputState& st = State();
+      c.x = static_cast<int>(std::clamp<long long>(static_cast<long long>(c.x) + event.dx, 0, std::max(0, st.width - 1)));
+      c.y = static_cast<int>(std::clamp<long long>(static_cast<long long>(c.y) + event.dy, 0, std::max(0, st.height - 1)));
       break;
     }
     case InputEvent::Type::ReleaseAll: ReleaseAllKeys(); break;
