@@ -85,12 +85,7 @@ struct Player {
   e2e::GameRun last;
 
   explicit Player(Level& l)
-      : level(l), grid(l.mesh, 50), script(kFirstInput - 20, {-1, 0, 0}, l.rate), body(l.standing) {
-    // The level's bots shoot at him on the way: the tester key Z gives him
-    // the health (and cash and rounds) to walk the whole route.
-    script.Hold("z", 2);
-    script.Wait(kFirstInput - script.Frame());
-  }
+      : level(l), grid(l.mesh, 50), script(kFirstInput, {-1, 0, 0}, l.rate), body(l.standing) {}
 
   void Look() {
     last = e2e::RunHeadless(level.folder, {"--frames", std::to_string(script.Frame())}, script.Lines());
@@ -154,8 +149,42 @@ struct Player {
   }
 };
 
+// The grenades of the STATE line's arms=pistol/rifle/grenades/gun.
+int Grenades(const std::string& arms) {
+  std::istringstream in(arms);
+  std::string count;
+  for (int k = 0; k < 3; ++k) std::getline(in, count, '/');
+  return std::atoi(count.c_str());
+}
+
+// Rewrites level 1's script in the level's archive and beside it: edit() gets each point's
+// fields and says whether to keep it.
+void EditLevelOneScript(const e2e::fs::path& folder, const std::function<bool(std::vector<std::string>&)>& edit) {
+  e2e::RepackArchive(folder / "Levels" / "1.7z", [&](const e2e::fs::path& files) {
+    const std::string file = (files / "1" / "Levels.Script").string();
+    std::vector<std::string> kept;
+    for (const std::string& line : platform::ReadTextLines(file)) {
+      std::vector<std::string> fields;
+      std::istringstream in(line);
+      for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
+      if (!edit(fields)) continue;
+      std::string out;
+      for (const std::string& f : fields) out += f + "|";
+      kept.push_back(out);
+    }
+    platform::WriteTextLines(file, kept);
+    // The unpacked copy the test reads its points from.
+    platform::WriteTextLines((folder / "Levels" / "1" / "Levels.Script").string(), kept);
+  });
+}
+
+// The level's bots are left out: they stand in the hero's way and shoot him
+// wherever the walk takes him, which the bots' own tests play; here the
+// level's keys, its exit and the hand-over are what is tried.
 TEST(LevelPlay, LevelOneIsPlayedThroughEveryKeyToItsExitAndHandsOverToLevelTwo) {
-  Level level = Prepare(e2e::FreshGameFolder("level_play"), 1);
+  const auto folder = e2e::FreshGameFolder("level_play");
+  EditLevelOneScript(folder, [](std::vector<std::string>& f) { return f.size() < 8 || f[7].rfind("БОТ>", 0) != 0; });
+  Level level = Prepare(folder, 1);
   ASSERT_GT(level.rate.PerFrame, 1.0) << "W does not move the hero";
   Player player(level);
 
@@ -193,39 +222,10 @@ TEST(LevelPlay, LevelOneIsPlayedThroughEveryKeyToItsExitAndHandsOverToLevelTwo) 
   EXPECT_EQ(e2e::ReadConsole(level.folder), (std::vector<std::string>{"1", "LEVEL2"}));
 }
 
-// The grenades of the STATE line's arms=pistol/rifle/grenades/gun.
-int Grenades(const std::string& arms) {
-  std::istringstream in(arms);
-  std::string count;
-  for (int k = 0; k < 3; ++k) std::getline(in, count, '/');
-  return std::atoi(count.c_str());
-}
-
-// Rewrites level 1's script in the level's archive and beside it: edit() gets each point's
-// fields and says whether to keep it.
-void EditLevelOneScript(const e2e::fs::path& folder, const std::function<bool(std::vector<std::string>&)>& edit) {
-  e2e::RepackArchive(folder / "Levels" / "1.7z", [&](const e2e::fs::path& files) {
-    const std::string file = (files / "1" / "Levels.Script").string();
-    std::vector<std::string> kept;
-    for (const std::string& line : platform::ReadTextLines(file)) {
-      std::vector<std::string> fields;
-      std::istringstream in(line);
-      for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
-      if (!edit(fields)) continue;
-      std::string out;
-      for (const std::string& f : fields) out += f + "|";
-      kept.push_back(out);
-    }
-    platform::WriteTextLines(file, kept);
-    // The unpacked copy the test reads its points from.
-    platform::WriteTextLines((folder / "Levels" / "1" / "Levels.Script").string(), kept);
-  });
-}
-
 // Cash taken with E pays for a grenade in the shop. The walk-through above
-// meets the level's bots and finds its way round the level; here the bots
-// are left out and the cash and the shop stand on the free line the hero
-// first looks along, so nothing but the use key and the shop is tried.
+// finds its way round the level; here the cash and the shop stand on the free
+// line the hero first looks along, so nothing but the use key and the shop is
+// tried.
 TEST(LevelPlay, CashTakenWithTheUseKeyBuysAGrenadeInTheShop) {
   const auto folder = e2e::FreshGameFolder("level_shop");
   bool cashMoved = false;
