@@ -160,7 +160,7 @@ TEST(UntrustedStart, ANamedPipeForTheConsoleFileDoesNotBlockTheStart) {
                                       folder, std::nullopt, 60);
   EXPECT_FALSE(r.timedOut) << "the start blocked on the pipe";
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("cannot read the console file: Console: not a regular file"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("cannot read the console file: Console: cannot read: not a regular file"), std::string::npos) << r.output;
 }
 
 // A plain file "Models" in the main archive used to remove the Models folder.
@@ -253,8 +253,10 @@ TEST(UntrustedStart, TheLauncherStopsAfterFiveHandOversThatChangeNothing) {
   fs::remove_all(folder);
 }
 
-// The real game on "ReStart" hands over without touching the console file.
-TEST(UntrustedStart, TheLauncherStopsTheRealGameLoopingOnReStart) {
+// The real game given "ReStart" as its start command used to hand over at
+// once without touching the console file, for ever: a start command that is
+// no level and no menu now opens the main menu, and the launcher ends with it.
+TEST(UntrustedStart, TheRealGameOnReStartOpensTheMainMenuInsteadOfLooping) {
   const auto folder = e2e::FreshGameFolder("restart_loop");
   e2e::WriteConsole(folder, {"1", "ReStart"});
   const auto r = platform::RunProcess({"env", "PLAY_SAME_HANDOVERS=2", std::string(GAME_SOURCE_DIR) + "/scripts/play-loop",
@@ -262,9 +264,7 @@ TEST(UntrustedStart, TheLauncherStopsTheRealGameLoopingOnReStart) {
                                        "100"},
                                       folder, std::nullopt, 300);
   EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 1) << r.output;
-  EXPECT_EQ(Count(r.output, "GAME: headless run"), 2u) << r.output;
-  EXPECT_NE(r.output.find("play: the game handed over 2 times in a row without changing the console file"),
-            std::string::npos)
-      << r.output;
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(Count(r.output, "GAME: headless run"), 1u) << r.output;
+  EXPECT_NE(r.output.find("unknown start command 'ReStart'"), std::string::npos) << r.output;
 }
