@@ -264,6 +264,7 @@ bool WalkGrid::Straight(glm::vec3 a, glm::vec3 b) const {
   // Every point of the leg stands on a place at a height that changes by
   // steps, and the body's sides pass no wall.
   const int samples = static_cast<int>(length / (cell_ * 0.25f)) + 1;
+  const glm::vec3 side = glm::normalize(glm::vec3(-flat.z, 0, flat.x)) * 35.0f;
   float last = a.y;
   for (int s = 1; s <= samples; ++s) {
     const glm::vec3 at = a + (b - a) * (static_cast<float>(s) / static_cast<float>(samples));
@@ -271,9 +272,14 @@ bool WalkGrid::Straight(glm::vec3 a, glm::vec3 b) const {
     if (k < 0) return false;
     const float h = places_[static_cast<size_t>(k)].height;
     if (std::abs(h - last) > kStepHeight) return false;
+    // Floor under both sides of the body too: a leg along a ramp's edge
+    // would drop him off it.
+    for (const glm::vec3 off : {side, -side}) {
+      const int edge = PlaceAt(glm::vec3(at.x, h, at.z) + off + glm::vec3(0, kStepHeight, 0));
+      if (edge < 0 || std::abs(places_[static_cast<size_t>(edge)].height - h) > kStepHeight) return false;
+    }
     last = h;
   }
-  const glm::vec3 side = glm::normalize(glm::vec3(-flat.z, 0, flat.x)) * 35.0f;
   const float top = std::max(a.y, b.y);
   for (const glm::vec3 off : {glm::vec3(0.0f), side, -side})
     if (Blocked(glm::vec3(a.x, top, a.z) + off, glm::vec3(b.x, top, b.z) + off)) return false;
