@@ -159,7 +159,9 @@ unsigned UploadTexture(const Image& image) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // Bilinear within the nearest mipmap: blending two mipmaps as well costs a
+  // software rasterizer about a third of a level's frame and changes little.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -251,12 +253,20 @@ MeshData MakeSphereData(int slices, int stacks) {
 }
 
 MeshData MakePlaneData() {
+  // A grid rather than one quad: the light is worked out at the vertices,
+  // and a plane may be kilometres wide (the sea) with the light above a corner.
+  constexpr int kCells = 32;
   MeshData d;
-  d.vertices = {{{-0.5f, -0.5f, 0}, {0, 0, 1}, {0, 0}},
-                {{0.5f, -0.5f, 0}, {0, 0, 1}, {1, 0}},
-                {{0.5f, 0.5f, 0}, {0, 0, 1}, {1, 1}},
-                {{-0.5f, 0.5f, 0}, {0, 0, 1}, {0, 1}}};
-  d.indices = {0, 1, 2, 0, 2, 3};
+  for (int j = 0; j <= kCells; ++j)
+    for (int i = 0; i <= kCells; ++i) {
+      const float u = static_cast<float>(i) / kCells, v = static_cast<float>(j) / kCells;
+      d.vertices.push_back({{u - 0.5f, v - 0.5f, 0}, {0, 0, 1}, {u, v}});
+    }
+  for (int j = 0; j < kCells; ++j)
+    for (int i = 0; i < kCells; ++i) {
+      const auto at = [](int x, int y) { return static_cast<std::uint32_t>(y * (kCells + 1) + x); };
+      d.indices.insert(d.indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+    }
   return d;
 }
 

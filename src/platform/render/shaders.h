@@ -9,6 +9,8 @@ namespace platform::shaders {
 // llvmpipe runs both sides of a branch on a uniform, so every branch left
 // out of a variant is work not done for each pixel; without ALPHA_TEST there
 // is no discard and the rasterizer can reject hidden fragments early.
+// The light is worked out per vertex, as the fixed-function pipeline the
+// game was made for did: a level has few vertices and a million pixels.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -23,10 +25,16 @@ uniform vec2 uUvScale;
 #if SKINNED
 uniform mat4 uBones[128];
 #endif
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uLightPosition;
+uniform vec3 uLightDiffuse;
+uniform vec3 uAmbient;
 out vec2 vUv;
 out float vDepth;
+#if LIGHT > 1
+// Two-sided lighting: back faces are lit as if their normal were reversed.
+out vec3 vLightFront;
+out vec3 vLightBack;
+#endif
 void main() {
 #if SKINNED
   mat4 skin = aWeights.x * uBones[aBones.x] + aWeights.y * uBones[aBones.y] +
@@ -36,8 +44,12 @@ void main() {
   mat4 model = uModel;
 #endif
   vec4 world = model * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(model) * (uFlipNormals ? -aNormal : aNormal);
+#if LIGHT > 1
+  vec3 normal = normalize(mat3(model) * (uFlipNormals ? -aNormal : aNormal));
+  float facing = dot(normal, normalize(uLightPosition - world.xyz));
+  vLightFront = uAmbient + uLightDiffuse * max(facing, 0.0);
+  vLightBack = uAmbient + uLightDiffuse * max(-facing, 0.0);
+#endif
   vUv = vec2(aUv.x, 1.0 - aUv.y) * uUvScale;
   vec4 eye = uView * world;
   vDepth = -eye.z;
@@ -50,14 +62,14 @@ void main() {
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 in float vDepth;
+#if LIGHT > 1
+in vec3 vLightFront;
+in vec3 vLightBack;
+#endif
 uniform vec4 uDiffuse;
 uniform sampler2D uTexture;
-uniform vec3 uLightPosition;
-uniform vec3 uLightDiffuse;
 uniform vec3 uAmbient;
 uniform float uAlphaTest;
 uniform float uFogStart;
@@ -66,15 +78,10 @@ uniform vec3 uFogColor;
 out vec4 outColor;
 void main() {
   vec4 color = uDiffuse;
-#if LIGHT > 0
-  vec3 light = uAmbient;
 #if LIGHT > 1
-  // Two-sided lighting: back faces use the reversed normal.
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  light += uLightDiffuse * max(dot(n, normalize(uLightPosition - vWorld)), 0.0);
-#endif
-  color.rgb *= light;
+  color.rgb *= gl_FrontFacing ? vLightFront : vLightBack;
+#elif LIGHT > 0
+  color.rgb *= uAmbient;
 #endif
 #if TEX == 1
   color *= texture(uTexture, vUv);
