@@ -29,16 +29,16 @@ void Renderer::Impl::DrawSprite(Sprite& s) {
   model = glm::scale(model, glm::vec3(s.width * scale.x, s.height * scale.y, 1.0f));
   state.skinned = false;
   const Resolved res = Resolve(s.material, nullptr);
-  const auto count = static_cast<std::uint32_t>(plane.indexCount);
+  const auto count = static_cast<std::uint32_t>(quad.indexCount);
   // Sprites carry their own light.
   if (Collecting()) {
-    Collect(plane, 0, count, res, model, !s.noZWrite, false);
+    Collect(quad, 0, count, res, model, !s.noZWrite, false);
     return;
   }
   UseMaterial(res, !s.noZWrite);
   if (!activeProgram) state.lit = false;
   SetModel(model);
-  Draw(plane, 0, count);
+  Draw(quad, 0, count);
   EndMaterial();
 }
 

@@ -56,14 +56,17 @@ bool Prepare(DepthMapRenderer& d) {
 
 void Renderer::Impl::DrawDepthMap(Renderer& self, DepthMapRenderer& d) {
   if (!d.camera || !d.root || depthPass) return;
-  if (!Prepare(d)) return;
+  // The main pass may draw into a frame buffer of its own (the blur's).
+  GLint savedFrameBuffer = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFrameBuffer);
+  const bool ready = Prepare(d);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFrameBuffer));
+  if (!ready) return;
   EnterPass(RenderPass::Shadow);
   ++stats.depthPasses;
   // The main pass's state, restored afterwards.
   glm::mat4 savedView = viewMatrix, savedProjection = projection;
   glm::vec3 savedEye = cameraPosition;
-  GLint savedFrameBuffer = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFrameBuffer);
 
   viewMatrix = d.camera->ViewMatrix();
   projection = d.camera->ProjectionMatrix(d.gpu.width, d.gpu.height);

@@ -252,10 +252,8 @@ MeshData MakeSphereData(int slices, int stacks) {
   return d;
 }
 
-MeshData MakePlaneData() {
-  // A grid rather than one quad: the light is worked out at the vertices,
-  // and a plane may be kilometres wide (the sea) with the light above a corner.
-  constexpr int kCells = 32;
+MeshData MakePlaneData(int cells) {
+  const int kCells = std::max(1, cells);
   MeshData d;
   for (int j = 0; j <= kCells; ++j)
     for (int i = 0; i <= kCells; ++i) {
@@ -264,7 +262,7 @@ MeshData MakePlaneData() {
     }
   for (int j = 0; j < kCells; ++j)
     for (int i = 0; i < kCells; ++i) {
-      const auto at = [](int x, int y) { return static_cast<std::uint32_t>(y * (kCells + 1) + x); };
+      const auto at = [&](int x, int y) { return static_cast<std::uint32_t>(y * (kCells + 1) + x); };
       d.indices.insert(d.indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
     }
   return d;

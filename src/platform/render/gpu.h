@@ -50,6 +50,7 @@ unsigned CompileProgram(const std::string& vertexSource, const std::string& frag
 
 // A unit sphere (radius 1) and a unit plane (1 x 1 in XY facing +Z).
 MeshData MakeSphereData(int slices, int stacks);
-MeshData MakePlaneData();
+// A unit square in X/Y facing +Z, as a grid of cells x cells quads.
+MeshData MakePlaneData(int cells);
 
 }  // namespace platform::gpu

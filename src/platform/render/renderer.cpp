@@ -51,7 +51,10 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   glSamplerParameteri(r.magnifySampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
   r.particleProgram = gpu::CompileProgram(shaders::kParticleVertex, shaders::kParticleFragment, "particle shader");
   r.sphere = gpu::Upload(gpu::MakeSphereData(24, 16));
-  r.plane = gpu::Upload(gpu::MakePlaneData());
+  // The light is worked out at the vertices, and a plane may be kilometres
+  // wide (the sea) with the light above one corner: planes are grids.
+  r.plane = gpu::Upload(gpu::MakePlaneData(32));
+  r.quad = gpu::Upload(gpu::MakePlaneData(1));
   glGenVertexArrays(1, &r.flatVao);
   glGenBuffers(1, &r.flatVbo);
   glBindVertexArray(r.flatVao);
@@ -85,7 +88,8 @@ Renderer::~Renderer() {
   for (auto& [w, slot] : r.waters) gpu::Free(slot.mesh);
   gpu::Free(r.sphere);
   gpu::Free(r.plane);
-  gpu::FreeTexture(r.blurTexture);
+  gpu::Free(r.quad);
+  r.FreeBlurRing();
   glDeleteBuffers(1, &r.flatVbo);
   glDeleteVertexArrays(1, &r.flatVao);
   glDeleteBuffers(1, &r.particleVbo);
@@ -275,6 +279,9 @@ void Renderer::BeginFrame(int width, int height, const ViewSettings& view) {
   r.stats = FrameStats{};
   r.boundProgram = 0;
   r.RestartPassClock();
+  // A blurred frame is drawn into the blur's ring and shown by FinishScene.
+  r.blur.drawing = view.motionBlur > 0.0f && r.PrepareBlurRing();
+  glBindFramebuffer(GL_FRAMEBUFFER, r.blur.drawing ? r.blur.frameBuffer[r.blur.current] : 0);
   glViewport(0, 0, r.width, r.height);
   glDepthMask(GL_TRUE);
   glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
@@ -786,11 +793,11 @@ void Renderer::FinishScene() {
   r.boundProgram = 0;
   if (!r.framesStarted) ResetFrameCounter();
   r.frames.CountFrame();
-  if (r.view.motionBlur > 0.0f) {
+  if (r.blur.drawing) {
     r.EnterPass(RenderPass::MotionBlur);
     BlurOverPreviousFrame();
   } else {
-    r.blurFresh = true;  // a frame without blur: the history is out of date
+    r.blur.history = 0;  // a frame without blur: the history is out of date
   }
   r.EnterPass(RenderPass::Hud);
   r.DrawHud(*this);
@@ -798,44 +805,94 @@ void Renderer::FinishScene() {
   r.EnterPass(RenderPass::Other);
 }
 
-void Renderer::BlurOverPreviousFrame() {
-  Impl& r = *impl_;
-  if (!r.blurTexture || r.blurWidth != r.width || r.blurHeight != r.height) {
-    gpu::FreeTexture(r.blurTexture);
-    glGenTextures(1, &r.blurTexture);
-    glBindTexture(GL_TEXTURE_2D, r.blurTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, r.width, r.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+bool Renderer::Impl::PrepareBlurRing() {
+  if (blur.broken) return false;
+  if (blur.frameBuffer[0] && blur.width == width && blur.height == height) return true;
+  FreeBlurRing();
+  glGenRenderbuffers(1, &blur.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, blur.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  bool complete = true;
+  for (int i = 0; i < 3; ++i) {
+    glGenTextures(1, &blur.color[i]);
+    glBindTexture(GL_TEXTURE_2D, blur.color[i]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    r.blurWidth = r.width;
-    r.blurHeight = r.height;
-    r.blurFresh = true;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &blur.frameBuffer[i]);
+    glBindFramebuffer(GL_FRAMEBUFFER, blur.frameBuffer[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blur.color[i], 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, blur.depth);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    Log("RENDER", "the motion blur's frame buffers are not complete; the blur is off");
+    FreeBlurRing();
+    blur.broken = true;
+    return false;
+  }
+  blur.width = width;
+  blur.height = height;
+  blur.history = 0;
+  return true;
+}
+
+void Renderer::Impl::FreeBlurRing() {
+  for (int i = 0; i < 3; ++i) {
+    if (blur.frameBuffer[i]) glDeleteFramebuffers(1, &blur.frameBuffer[i]);
+    gpu::FreeTexture(blur.color[i]);
+    blur.frameBuffer[i] = blur.color[i] = 0;
+  }
+  if (blur.depth) glDeleteRenderbuffers(1, &blur.depth);
+  blur.depth = 0;
+  blur.width = blur.height = 0;
+}
+
+void Renderer::BlurOverPreviousFrame() {
+  Impl& r = *impl_;
+  Impl::BlurRing& b = r.blur;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // Shown = (1 - s) * this frame + s * the frame shown before, unrolled.
+  const float s = std::clamp(r.view.motionBlur, 0.0f, 1.0f);
+  glm::vec3 weights(1.0f, 0.0f, 0.0f);
+  if (b.history == 1) weights = {1.0f - s, s, 0.0f};
+  if (b.history >= 2) weights = {1.0f - s, s * (1.0f - s), s * s};
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  const unsigned p = r.blurProgram;
+  r.UseProgram(p);
+  glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(r.width), static_cast<float>(r.height), 0.0f, -1.0f, 1.0f);
+  glUniformMatrix4fv(r.Uniform(p, "uProjection"), 1, GL_FALSE, glm::value_ptr(ortho));
+  for (int k = 0; k < 3; ++k) {
+    glActiveTexture(GL_TEXTURE0 + k);
+    glBindTexture(GL_TEXTURE_2D, b.color[(b.current + 3 - k) % 3]);
   }
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, r.blurTexture);
-  if (!r.blurFresh) {
-    // The previous frame laid over this one at the blur's share.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_DEPTH_TEST);
-    const unsigned p = r.blurProgram;
-    r.UseProgram(p);
-    glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(r.width), static_cast<float>(r.height), 0.0f, -1.0f, 1.0f);
-    glUniformMatrix4fv(r.Uniform(p, "uProjection"), 1, GL_FALSE, glm::value_ptr(ortho));
-    glUniform1i(r.Uniform(p, "uTexture"), 0);
-    glUniform1f(r.Uniform(p, "uShare"), r.view.motionBlur);
-    glBindVertexArray(r.flatVao);
-    glBindBuffer(GL_ARRAY_BUFFER, r.flatVbo);
-    const float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
-    const float quad[] = {0, 0, 0, 1, w, 0, 1, 1, w, h, 1, 0, 0, 0, 0, 1, w, h, 1, 0, 0, h, 0, 0};
-    r.DrawFlat(quad, std::size(quad));
+  glUniform1i(r.Uniform(p, "uFrame0"), 0);
+  glUniform1i(r.Uniform(p, "uFrame1"), 1);
+  glUniform1i(r.Uniform(p, "uFrame2"), 2);
+  glUniform3fv(r.Uniform(p, "uWeights"), 1, glm::value_ptr(weights));
+  glBindVertexArray(r.flatVao);
+  glBindBuffer(GL_ARRAY_BUFFER, r.flatVbo);
+  const float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
+  const float quad[] = {0, 0, 0, 1, w, 0, 1, 1, w, h, 1, 0, 0, 0, 0, 1, w, h, 1, 0, 0, h, 0, 0};
+  r.DrawFlat(quad, std::size(quad));
+  // No frame of the ring stays bound where the next frame draws into it.
+  for (int k = 2; k >= 0; --k) {
+    glActiveTexture(GL_TEXTURE0 + k);
+    glBindTexture(GL_TEXTURE_2D, 0);
   }
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, r.width, r.height);
-  r.blurFresh = false;
+  b.history = std::min(b.history + 1, 2);
+  b.current = (b.current + 1) % 3;
+  b.drawing = false;
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
 }
 
 }  // namespace platform

@@ -28,7 +28,7 @@ struct Renderer::Impl {
   unsigned particleProgram = 0;
   unsigned flatVao = 0, flatVbo = 0;
   unsigned particleVao = 0, particleVbo = 0;
-  gpu::Mesh sphere, plane;
+  gpu::Mesh sphere, plane, quad;  // a plane is a grid, a sprite one quad
   std::unordered_map<const void*, gpu::Mesh> meshes;
   std::unordered_map<const void*, std::uint64_t> meshRevisions;  // free-form meshes
   struct WaterSlot {
@@ -105,7 +105,18 @@ struct Renderer::Impl {
   std::vector<GlyphQuad> glyphScratch;
   unsigned magnifySampler = 0;  // bilinear without mipmaps, for pictures drawn at least at their size
   unsigned blurProgram = 0;
-  bool blurFresh = true;  // the blur history does not hold the previous frame
+  // Motion blur: a blurred frame is drawn into one of three frame buffers in
+  // turn and shown mixed with the two before it, in one pass without a copy.
+  struct BlurRing {
+    unsigned frameBuffer[3] = {}, color[3] = {}, depth = 0;
+    int width = 0, height = 0;
+    int current = 0;     // the frame buffer this frame draws into
+    int history = 0;     // how many of the others hold the frames just before (0..2)
+    bool drawing = false;  // this frame draws into the ring
+    bool broken = false;   // the frame buffers could not be made: no blur
+  } blur;
+  bool PrepareBlurRing();
+  void FreeBlurRing();
   std::unordered_map<const Material*, ShaderProgram*> programs;
 
   MaterialLibrary* materials = nullptr;
@@ -122,8 +133,6 @@ struct Renderer::Impl {
   bool passTiming = false;
   RenderPass pass = RenderPass::Other;
   double passWallStart = 0, passCpuStart = 0;
-  unsigned blurTexture = 0;
-  int blurWidth = 0, blurHeight = 0;
   bool wireframe = false;
   bool depthPass = false;     // drawing a depth map: no colour, no deferred objects
   bool flipNormals = false;   // the current mesh's faces are seen from the other side

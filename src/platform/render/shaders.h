@@ -28,8 +28,12 @@ uniform mat4 uBones[128];
 uniform vec3 uLightPosition;
 uniform vec3 uLightDiffuse;
 uniform vec3 uAmbient;
+uniform float uFogStart;
+uniform float uFogEnd;
 out vec2 vUv;
-out float vDepth;
+// The fog's share before clamping: linear in the eye-space depth, so
+// interpolating it per pixel gives exactly what working it out there would.
+out float vFog;
 #if LIGHT > 1
 // Two-sided lighting: back faces are lit as if their normal were reversed.
 out vec3 vLightFront;
@@ -52,7 +56,7 @@ void main() {
 #endif
   vUv = vec2(aUv.x, 1.0 - aUv.y) * uUvScale;
   vec4 eye = uView * world;
-  vDepth = -eye.z;
+  vFog = (uFogEnd + eye.z) / max(uFogEnd - uFogStart, 0.001);
   gl_Position = uProjection * eye;
 #if SKY
   // On the far plane: drawn after the world, it fills only what nothing hides.
@@ -63,7 +67,7 @@ void main() {
 
 inline constexpr const char* kMeshFragment = R"(
 in vec2 vUv;
-in float vDepth;
+in float vFog;
 #if LIGHT > 1
 in vec3 vLightFront;
 in vec3 vLightBack;
@@ -92,7 +96,7 @@ void main() {
   if (color.a < uAlphaTest) discard;
 #endif
 #if FOG
-  float f = clamp((uFogEnd - vDepth) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
+  float f = clamp(vFog, 0.0, 1.0);
   color.rgb = mix(uFogColor, color.rgb, f);
 #endif
   outColor = color;
@@ -132,15 +136,20 @@ void main() {
 }
 )";
 
-// The motion blur: the previous frame over this one at the blur's share.
+// The motion blur: this frame and the two before it, weighted as laying each
+// shown frame over the next at the blur's share would weigh them (the third
+// takes the older frames' small rest).
 inline constexpr const char* kBlurFragment = R"(#version 330 core
 in vec2 vUv;
-uniform sampler2D uTexture;
-uniform float uShare;
+uniform sampler2D uFrame0;
+uniform sampler2D uFrame1;
+uniform sampler2D uFrame2;
+uniform vec3 uWeights;
 out vec4 outColor;
 void main() {
-  vec4 previous = texture(uTexture, vUv);
-  outColor = vec4(previous.rgb, uShare * previous.a);
+  vec3 c = uWeights.x * texture(uFrame0, vUv).rgb + uWeights.y * texture(uFrame1, vUv).rgb +
+           uWeights.z * texture(uFrame2, vUv).rgb;
+  outColor = vec4(c, 1.0);
 }
 )";
 
