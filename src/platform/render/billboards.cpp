@@ -49,7 +49,10 @@ void Renderer::Impl::DrawParticles(ParticleManager& m) {
   glm::vec3 right = axes[0], up = axes[1];
   thread_local std::vector<float> v;
   v.clear();
-  v.reserve(particles.size() * 6 * 13);
+  // Grown by doubling: a smoke trail that adds a few particles a frame does
+  // not make every frame allocate.
+  const std::size_t needed = particles.size() * 6 * 13;
+  if (v.capacity() < needed) v.reserve(std::max(needed, 2 * v.capacity()));
   static constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
   for (const Particle& p : particles) {
     float half = 0.5f * p.size;

@@ -19,9 +19,8 @@ Material& MaterialLibrary::Add(std::string name, std::string textureFile) {
 Material* MaterialLibrary::Find(std::string_view name) const {
   for (const auto& m : materials_)
     if (m->name == name) return m.get();
-  const std::string folded = FoldCase(name);
   for (const auto& m : materials_)
-    if (FoldCase(m->name) == folded) return m.get();
+    if (EqualsNoCase(m->name, name)) return m.get();
   return nullptr;
 }
 
