@@ -24,6 +24,10 @@ bool TestLoadScene(T_TestWindow& w) {
   const T_Last_Load_Level before = LastLoadLevel;
   // A level's scene and script are deleted once it is loaded: a missing scene
   // is taken from the level's archive, and what was unpacked goes again.
+  // Until then the unpack's journal lists it, so a kill meanwhile leaves
+  // nothing decrypted to the next start. A failed load removes all the
+  // archive put in place; a loaded scene keeps what it may still read.
+  UnpackedFiles fromArchive;
   std::vector<std::string> unpacked;
   const std::string scene = w.Folder + w.File, script = w.Folder + "Levels.Script";
   auto tidy = [&] {
@@ -32,14 +36,16 @@ bool TestLoadScene(T_TestWindow& w) {
   try {
     if (!platform::FileExists(scene)) {
       const bool hadScript = platform::FileExists(script);
-      UnpackLevelArchive(w.Folder);
+      UnpackLevelArchive(w.Folder, &fromArchive);
       if (platform::FileExists(scene)) unpacked.push_back(scene);
       if (!hadScript && platform::FileExists(script)) unpacked.push_back(script);
     }
     LoadLevelScene(Engine, w.Folder, w.File, w.Materials, w.LightMaps, static_cast<float>(w.Scale) / 100.0f, w.Depth);
     tidy();
+    fromArchive.Keep();
   } catch (const std::exception& e) {
     tidy();
+    fromArchive.Remove();
     // The loader may stop inside the level's folder, having named the new
     // level as loaded: put both back.
     LastLoadLevel = before;

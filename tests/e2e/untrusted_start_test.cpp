@@ -18,6 +18,7 @@
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/core/settings.h"
+#include "../support/processes.h"
 
 namespace {
 
@@ -28,20 +29,8 @@ fs::path BinaryDir() {
   return dir ? fs::path(dir) : fs::path(GAME_BINARY_DIR);
 }
 
-pid_t DeadPid() {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  ::waitpid(pid, nullptr, 0);
-  return pid;
-}
-
-// Gone, or a zombie that only waits for init to reap it.
-bool Gone(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  const size_t paren = text.rfind(')');
-  return text.empty() || (paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z');
-}
+using testsupport::DeadPid;
+using testsupport::Gone;
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;

@@ -5,6 +5,13 @@
 #include "platform/scene/freeform.h"
 #include "script_fixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/core/log.h"
+#include "shell/leftovers.h"
+#include "../support/processes.h"
+
 namespace {
 
 class TestWindow : public ScriptWorld {
@@ -73,6 +80,54 @@ TEST_F(TestWindow, AFailedLoadSaysWhyAndKeepsTheLevelAndTheFolder) {
     EXPECT_EQ(fs::current_path(), folder);
   }
   EXPECT_TRUE(CanRebuildOctree());
+}
+
+// The scene comes from the level's archive when it is missing. A run killed
+// while it lies there decrypted leaves a journal, and the next start removes it.
+TEST_F(TestWindow, ASceneTakenFromTheArchiveIsListedForTheStartAfterAKill) {
+  ASSERT_FALSE(FindArchiver({}).empty()) << "7-Zip is not installed";
+  fs::create_directories(folder / "pack" / "1");
+  fs::copy_file(folder / "Levels" / "1" / "Level.3DS", folder / "pack" / "1" / "Level.3DS");
+  std::ofstream(folder / "pack" / "1" / "Levels.Script") << "";
+  const auto packed = testsupport::PackArchive(folder / "pack", folder / "Levels" / "1.7z", {"1"});
+  ASSERT_EQ(packed.exitCode, 0) << packed.output;
+  fs::remove(folder / "Levels" / "1" / "Level.3DS");
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Killed the moment the files are in place.
+    platform::SetLogSink([](std::string_view line) {
+      if (line.find("unpacked ") != std::string_view::npos) ::_exit(0);
+    });
+    T_TestWindow w;
+    w.Folder = "Levels\\1\\";
+    w.File = "Level.3DS";
+    TestLoadScene(w);
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unpack was never logged";
+  ASSERT_TRUE(fs::exists(folder / "Levels" / "1" / "Level.3DS"));
+  EXPECT_GE(RemoveStaleLeftovers(folder), 1);  // the journal (and the unpack's scratch folder)
+  auto leftovers = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder / "Levels"))
+      if (e.path().filename().string().rfind(".unpack", 0) == 0) names.push_back(e.path().filename().string());
+    return names;
+  };
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(folder / "Levels" / "1" / "Level.3DS"));
+  EXPECT_FALSE(fs::exists(folder / "Levels" / "1" / "Levels.Script"));
+
+  // Without a kill, a loaded scene's unpacked files and journal go at once.
+  T_TestWindow w;
+  w.Folder = "Levels\\1\\";
+  w.File = "Level.3DS";
+  ASSERT_TRUE(TestLoadScene(w)) << w.Message;
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(folder / "Levels" / "1" / "Level.3DS"));
 }
 
 }  // namespace

@@ -16,10 +16,14 @@
 #include "platform/core/settings.h"
 #include "shell/archives.h"
 #include "shell/leftovers.h"
+#include "../support/processes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::DeadPid;
+using testsupport::Gone;
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p);
@@ -46,22 +50,6 @@ std::string Snapshot(const fs::path& folder) {
   return all;
 }
 
-// A process id that surely no longer runs.
-pid_t DeadPid() {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  ::waitpid(pid, nullptr, 0);
-  return pid;
-}
-
-// Ids that are not process ids of anything: safe to check "gone" on.
-bool Gone(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  const size_t paren = text.rfind(')');
-  return text.empty() || (paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z');
-}
-
 }  // namespace
 
 class ArchiveSafety : public ::testing::Test {
@@ -84,10 +72,7 @@ class ArchiveSafety : public ::testing::Test {
   }
   // Packs the entries of source into archive with the current password.
   void Pack(const fs::path& source, const fs::path& archive, const std::vector<std::string>& entries) {
-    const std::string& pw = platform::GetSettings().ArchivePassword;
-    std::vector<std::string> argv{FindArchiver({}).string(), "a", "-p", "-mhe=on", archive.string(), "-y"};
-    argv.insert(argv.end(), entries.begin(), entries.end());
-    const auto r = platform::RunProcess(argv, source, pw + "\n" + pw + "\n");
+    const auto r = testsupport::PackArchive(source, archive, entries);
     ASSERT_EQ(r.exitCode, 0) << r.output;
   }
   // An archiver of our own: a shell script in root_.
