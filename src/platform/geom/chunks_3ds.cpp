@@ -134,8 +134,12 @@ void Check3dsCounts(const std::string& file) {
     if (id != 0x4D4D) return;
     EachChunk(file, at + 6, end, [&](std::uint16_t id, std::size_t at, std::size_t end) {
       if (id != 0xB000) return;
+      int nodes = 0;
       EachChunk(file, at + 6, end, [&](std::uint16_t id, std::size_t at, std::size_t end) {
         if (id < 0xB001 || id > 0xB007) return;
+        if (++nodes > kMax3dsKeyframerNodes)
+          throw std::runtime_error("the keyframer at byte " + std::to_string(at) + " holds more than " +
+                                   std::to_string(kMax3dsKeyframerNodes) + " object nodes");
         EachChunk(file, at + 6, end, [&](std::uint16_t id, std::size_t at, std::size_t end) {
           std::size_t key = minKeyBytes(id);
           if (key == 0) return;

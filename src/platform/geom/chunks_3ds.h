@@ -12,9 +12,15 @@ namespace platform {
 // std::runtime_error when the bytes are not a 3DS chunk tree.
 std::string RestoreMaterialNames3ds(const std::string& file, const std::vector<std::string>& names);
 
+// The most object nodes a keyframer may hold: the importer places them by
+// recursion, one level for each parent, and a chain of some tens of
+// thousands overflows its stack.
+inline constexpr int kMax3dsKeyframerNodes = 8192;
+
 // Checks the counts the importer reserves memory for before reading the items
 // (the keyframer's position, rotation and roll tracks, 32-bit key counts)
-// against the bytes their chunks hold. Throws std::runtime_error saying which
+// against the bytes their chunks hold, and the number of keyframer nodes
+// against kMax3dsKeyframerNodes. Throws std::runtime_error saying which
 // chunk, where, on the first count that cannot fit.
 void Check3dsCounts(const std::string& file);
 

@@ -13,6 +13,7 @@
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/geom/chunks_3ds.h"
 #include "platform/geom/mesh.h"
 
 namespace platform {
@@ -175,15 +176,19 @@ std::string F32(float f) {
 }
 std::string Chunk(std::uint16_t id, const std::string& body) { return U16(id) + U32(6 + body.size()) + body; }
 
-// The file with a keyframer chunk holding one object track with the given
-// key track (id, key count, key bytes) added at the end of its main chunk.
-std::string WithKeyTrack(std::string file, std::uint16_t track, std::uint32_t count, const std::string& keys) {
-  std::string keyframer = Chunk(0xB000, Chunk(0xB002, Chunk(track, std::string(10, '\0') + U32(count) + keys)));
+// The file with the keyframer chunk added at the end of its main chunk.
+std::string WithKeyframer(std::string file, const std::string& keyframer) {
   std::uint32_t main = static_cast<unsigned char>(file[2]) | static_cast<unsigned char>(file[3]) << 8 |
                        static_cast<unsigned char>(file[4]) << 16 | static_cast<std::uint32_t>(static_cast<unsigned char>(file[5])) << 24;
   file.insert(main, keyframer);
   file.replace(2, 4, U32(main + keyframer.size()));
   return file;
+}
+
+// The file with a keyframer chunk holding one object track with the given
+// key track (id, key count, key bytes).
+std::string WithKeyTrack(const std::string& file, std::uint16_t track, std::uint32_t count, const std::string& keys) {
+  return WithKeyframer(file, Chunk(0xB000, Chunk(0xB002, Chunk(track, std::string(10, '\0') + U32(count) + keys))));
 }
 
 TEST_F(Mesh3ds, KeyCountsThatDoNotFitTheirChunkAreRefusedBeforeReading) {
@@ -218,6 +223,32 @@ TEST_F(Mesh3ds, KeyCountsThatDoNotFitTheirChunkAreRefusedBeforeReading) {
       EXPECT_FALSE(c.loads) << c.what << ": " << e.what();
       EXPECT_EQ(e.file(), file) << c.what;
       EXPECT_NE(e.reason().find("keyframe track"), std::string::npos) << c.what << ": " << e.reason();
+    }
+  }
+}
+
+TEST_F(Mesh3ds, AKeyframerWithTooManyNodesIsRefusedBeforeTheImporterRecursesThroughThem) {
+  // Each node the child of the one before: the importer's placement recursed
+  // once a node and overflowed its stack at about 50,000.
+  Save3ds(Fixture(), File("good.3ds"));
+  const std::string good = ReadFileBytes(File("good.3ds"));
+  auto chain = [](int n) {
+    std::string nodes;
+    for (int i = 0; i < n; ++i) {
+      const auto parent = static_cast<std::uint16_t>(i == 0 ? 0xFFFF : i - 1);
+      nodes += Chunk(0xB002, Chunk(0xB030, U16(static_cast<std::uint16_t>(i))) +
+                                 Chunk(0xB010, std::string("a\0", 2) + U16(0) + U16(0) + U16(parent)));
+    }
+    return Chunk(0xB000, nodes);
+  };
+  for (const int n : {100, kMax3dsKeyframerNodes + 1, 60000}) {
+    WriteFileAtomic(File("chain.3ds"), WithKeyframer(good, chain(n)));
+    try {
+      EXPECT_EQ(Load3ds(File("chain.3ds")).TriangleCount(), 3u) << n;
+      EXPECT_LE(n, kMax3dsKeyframerNodes) << n << " nodes loaded";
+    } catch (const LoadError& e) {
+      EXPECT_GT(n, kMax3dsKeyframerNodes) << e.what();
+      EXPECT_NE(e.reason().find("object nodes"), std::string::npos) << e.reason();
     }
   }
 }
