@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <ctime>
@@ -617,6 +618,8 @@ void Renderer::Impl::DrawSky(Renderer& self) {
     }
     drawingCollected = true;
     for (std::size_t i = first; i < sky->ChildCount(); ++i) {
+      auto* s = dynamic_cast<Sphere*>(&sky->Child(i));
+      glBindSampler(0, s && SkyMagnified(*s) ? magnifySampler : 0);
       state.sky = true;
       Walk(self, sky->Child(i), &shift);
       state.sky = false;
@@ -624,7 +627,26 @@ void Renderer::Impl::DrawSky(Renderer& self) {
     drawingCollected = false;
   }
   skies.clear();
+  glBindSampler(0, 0);
   glDepthMask(GL_TRUE);
+}
+
+// Whether a sky sphere's picture is stretched over the view everywhere (but
+// near its poles): then it is sampled without mipmaps, which spares the
+// rasterizer the level-of-detail work on every sky pixel and looks the same.
+// Its width goes once round the sphere and its height from pole to pole;
+// pixels per radian are fewest at the middle of the screen.
+bool Renderer::Impl::SkyMagnified(const Sphere& s) {
+  const Resolved res = Resolve(s.material, nullptr);
+  if (!res.material || !Texture(res)) return false;
+  const Image* picture = TexturePicture(res.material);
+  if (!picture) return false;
+  const glm::vec2 scale = glm::abs(res.material->textureScale);
+  const float pixelsPerRadianX = 0.5f * static_cast<float>(width) * projection[0][0];
+  const float pixelsPerRadianY = 0.5f * static_cast<float>(height) * projection[1][1];
+  const float pi = glm::pi<float>();
+  return static_cast<float>(picture->width) * scale.x / (2.0f * pi) <= pixelsPerRadianX &&
+         static_cast<float>(picture->height) * scale.y / pi <= pixelsPerRadianY;
 }
 
 void Renderer::DrawScene(Node& root, const Camera& camera) {

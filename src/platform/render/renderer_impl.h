@@ -20,6 +20,7 @@ class HudSprite;
 class HudText;
 class ParticleManager;
 class ShaderProgram;
+class Sphere;
 class Sprite;
 class WaterPlane;
 struct Font;
@@ -173,6 +174,7 @@ struct Renderer::Impl {
   unsigned FlatVariant(int mode, bool alphaTest);
   void UseProgram(unsigned program);
   void DrawSky(Renderer& self);
+  bool SkyMagnified(const Sphere& s);
   void DrawCollected(std::vector<CollectedDraw>& draws);
   // True while the main pass's walk collects draws instead of drawing.
   bool Collecting() const { return !depthPass && !drawingCollected; }
