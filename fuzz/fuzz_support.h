@@ -15,14 +15,22 @@
 
 namespace fuzz {
 
-// A scratch folder per process, so that parallel runs never share files.
+// A scratch folder per process, so that parallel runs never share files;
+// removed when the process ends normally.
 inline const std::filesystem::path& Scratch() {
-  static const std::filesystem::path folder = [] {
+  struct Folder {
+    std::filesystem::path path;
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Folder folder{[] {
     auto f = std::filesystem::temp_directory_path() / ("game-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(f);
     return f;
-  }();
-  return folder;
+  }()};
+  return folder.path;
 }
 
 // Writes bytes to <scratch>/name and returns the full path.

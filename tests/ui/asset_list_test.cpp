@@ -13,6 +13,7 @@ T_GAME_PATCH Load(const std::vector<std::string>& lines) {
   platform::WriteTextLines(file, lines);
   T_GAME_PATCH list;
   LoadAssetList(list, file);
+  platform::DeleteFileIfPresent(file);
   return list;
 }
 
