@@ -34,6 +34,7 @@ struct Renderer::Impl {
   std::unordered_map<const void*, std::uint64_t> meshRevisions;  // free-form meshes
   struct WaterSlot {
     gpu::Mesh mesh;
+    MeshData scratch;  // the grid as last built
     std::uint64_t revision = ~0ull;
     int resolution = 0;
   };

@@ -48,8 +48,13 @@ void ShaderProgram::SetSources(std::string vertexSource, std::string fragmentSou
   locations_.clear();
 }
 
-void ShaderProgram::SetTexture(const std::string& name, int unit, std::uint32_t texture) {
-  params_[name] = TextureParam{unit, texture};
+void ShaderProgram::Set(std::string_view name, const Value& value) {
+  if (auto it = params_.find(name); it != params_.end()) it->second = value;
+  else params_.emplace(std::string(name), value);
+}
+
+void ShaderProgram::SetTexture(std::string_view name, int unit, std::uint32_t texture) {
+  Set(name, TextureParam{unit, texture});
 }
 
 void ShaderProgram::Compile() {
@@ -63,11 +68,12 @@ void ShaderProgram::Compile() {
   Log("RENDER", "program " + name_ + " compiled");
 }
 
-int ShaderProgram::Uniform(const std::string& name) {
+int ShaderProgram::Uniform(std::string_view name) {
   auto it = locations_.find(name);
   if (it != locations_.end()) return it->second;
-  int at = handle_ ? glGetUniformLocation(handle_, name.c_str()) : -1;
-  locations_.emplace(name, at);
+  const std::string key(name);
+  int at = handle_ ? glGetUniformLocation(handle_, key.c_str()) : -1;
+  locations_.emplace(key, at);
   return at;
 }
 

@@ -44,14 +44,16 @@ class ShaderProgram {
 
   bool enabled = true;  // a disabled program leaves its materials to the standard one
 
-  void SetFloat(const std::string& name, float v) { params_[name] = v; }
-  void SetInt(const std::string& name, int v) { params_[name] = v; }
-  void SetVec3(const std::string& name, const glm::vec3& v) { params_[name] = v; }
-  void SetVec4(const std::string& name, const glm::vec4& v) { params_[name] = v; }
-  void SetMat4(const std::string& name, const glm::mat4& v) { params_[name] = v; }
+  // Setting a parameter that is already there allocates nothing: programs
+  // are given theirs on every draw.
+  void SetFloat(std::string_view name, float v) { Set(name, v); }
+  void SetInt(std::string_view name, int v) { Set(name, v); }
+  void SetVec3(std::string_view name, const glm::vec3& v) { Set(name, v); }
+  void SetVec4(std::string_view name, const glm::vec4& v) { Set(name, v); }
+  void SetMat4(std::string_view name, const glm::mat4& v) { Set(name, v); }
   // A 2D texture (a GL texture name, e.g. DepthMapRenderer::DepthTexture())
   // bound to a texture unit for the sampler of that name.
-  void SetTexture(const std::string& name, int unit, std::uint32_t texture);
+  void SetTexture(std::string_view name, int unit, std::uint32_t texture);
 
   // Called just before the program draws (to set parameters) and after.
   std::function<void(ShaderProgram&)> onApply, onUnApply;
@@ -63,7 +65,7 @@ class ShaderProgram {
   void UnApply();
   std::uint32_t Handle() const { return handle_; }
   // Location of a uniform of the current program (-1 when absent).
-  int Uniform(const std::string& name);
+  int Uniform(std::string_view name);
 
  private:
   void Compile();
@@ -72,9 +74,10 @@ class ShaderProgram {
     std::uint32_t texture = 0;
   };
   using Value = std::variant<float, int, glm::vec3, glm::vec4, glm::mat4, TextureParam>;
+  void Set(std::string_view name, const Value& value);
   std::string vertex_, fragment_, name_;
-  std::map<std::string, Value> params_;
-  std::map<std::string, int> locations_;
+  std::map<std::string, Value, std::less<>> params_;
+  std::map<std::string, int, std::less<>> locations_;
   std::uint32_t handle_ = 0;
 };
 

@@ -11,8 +11,11 @@ namespace platform {
 
 namespace {
 
-MeshData WaterGrid(const WaterPlane& w) {
-  MeshData d;
+// The grid's vertices into d (reusing its storage); its triangles too when
+// withIndices.
+void WaterGrid(const WaterPlane& w, MeshData& d, bool withIndices) {
+  d.vertices.clear();
+  d.indices.clear();
   int n = w.Resolution();
   auto h = [&](int x, int y) { return w.Height(std::clamp(x, 0, n - 1), std::clamp(y, 0, n - 1)) * w.heightScale; };
   float step = 1.0f / static_cast<float>(n - 1);
@@ -23,12 +26,12 @@ MeshData WaterGrid(const WaterPlane& w) {
       glm::vec3 normal = glm::normalize(glm::vec3(h(x - 1, y) - h(x + 1, y), 2 * step, h(x, y - 1) - h(x, y + 1)));
       d.vertices.push_back({p, normal, {x * step, y * step}});
     }
+  if (!withIndices) return;
   for (int y = 0; y + 1 < n; ++y)
     for (int x = 0; x + 1 < n; ++x) {
       std::uint32_t a = y * n + x, b = a + n;
       d.indices.insert(d.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
     }
-  return d;
 }
 
 }  // namespace
@@ -37,8 +40,12 @@ void Renderer::Impl::DrawWater(WaterPlane& w, const glm::mat4& model) {
   if (w.Resolution() < 2) return;
   WaterSlot& slot = waters[&w];
   if (slot.revision != w.Revision() || slot.resolution != w.Resolution()) {
-    MeshData grid = WaterGrid(w);
-    if (slot.mesh.vao && slot.resolution == w.Resolution()) {
+    // The heights change on every step of the simulation: the same storage
+    // is refilled, and only the vertices go to the buffer.
+    MeshData& grid = slot.scratch;
+    const bool refill = slot.mesh.vao && slot.resolution == w.Resolution();
+    WaterGrid(w, grid, !refill);
+    if (refill) {
       glBindBuffer(GL_ARRAY_BUFFER, slot.mesh.vbo);
       glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(grid.vertices.size() * sizeof(MeshVertex)),
                       grid.vertices.data());
