@@ -113,20 +113,29 @@ std::string ReadFileBytes(std::string_view path) {
   return ss.str();
 }
 
-std::vector<std::string> ReadTextLines(std::string_view path) {
+namespace {
+
+// The file's lines without their CR LF or LF, each converted by decode.
+template <class Decode>
+std::vector<std::string> ReadLinesWith(std::string_view path, Decode decode) {
   const std::string bytes = ReadFileBytes(path);
   std::vector<std::string> lines;
   size_t pos = 0;
   while (pos < bytes.size()) {
     size_t nl = bytes.find('\n', pos);
-    const bool last = nl == std::string::npos;
-    if (last) nl = bytes.size();
+    if (nl == std::string::npos) nl = bytes.size();
     size_t end = nl;
     if (end > pos && bytes[end - 1] == '\r') --end;
-    lines.push_back(Cp1251ToUtf8(std::string_view(bytes).substr(pos, end - pos)));
+    lines.push_back(decode(std::string_view(bytes).substr(pos, end - pos)));
     pos = nl + 1;
   }
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadTextLines(std::string_view path) {
+  return ReadLinesWith(path, [](std::string_view line) { return Cp1251ToUtf8(line); });
 }
 
 namespace {
@@ -157,19 +166,9 @@ bool IsCyrillicUtf8(std::string_view s) {
 }  // namespace
 
 std::vector<std::string> ReadTextLinesAnyCode(std::string_view path) {
-  const std::string bytes = ReadFileBytes(path);
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t nl = bytes.find('\n', pos);
-    if (nl == std::string::npos) nl = bytes.size();
-    size_t end = nl;
-    if (end > pos && bytes[end - 1] == '\r') --end;
-    const std::string_view line = std::string_view(bytes).substr(pos, end - pos);
-    lines.push_back(IsCyrillicUtf8(line) ? std::string(line) : Cp1251ToUtf8(line));
-    pos = nl + 1;
-  }
-  return lines;
+  return ReadLinesWith(path, [](std::string_view line) {
+    return IsCyrillicUtf8(line) ? std::string(line) : Cp1251ToUtf8(line);
+  });
 }
 
 void WriteTextLines(std::string_view path, const std::vector<std::string>& lines) {

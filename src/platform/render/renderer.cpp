@@ -817,7 +817,7 @@ void Renderer::FinishScene() {
   r.frames.CountFrame();
   if (r.blur.drawing) {
     r.EnterPass(RenderPass::MotionBlur);
-    BlurOverPreviousFrame();
+    ShowBlurredFrame();
   } else {
     r.blur.history = 0;  // a frame without blur: the history is out of date
   }
@@ -875,7 +875,7 @@ void Renderer::Impl::FreeBlurRing() {
   blur.width = blur.height = 0;
 }
 
-void Renderer::BlurOverPreviousFrame() {
+void Renderer::ShowBlurredFrame() {
   Impl& r = *impl_;
   Impl::BlurRing& b = r.blur;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

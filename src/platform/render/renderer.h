@@ -135,7 +135,7 @@ class Renderer {
 
  private:
   FontAtlas* FindFont(const Font* font);
-  void BlurOverPreviousFrame();
+  void ShowBlurredFrame();
   std::unique_ptr<Impl> impl_;
 };
 
