@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/core/error.h"
 
@@ -48,7 +51,7 @@ Mesh UploadVertices(const std::vector<V>& vertices, const std::vector<std::uint3
 namespace {
 
 constexpr std::size_t kChunkedTriangles = 1024;  // fewer: one draw a part is as good
-constexpr int kCellsAlong = 4;                     // along the mesh's longest side
+constexpr int kCellsAlong = 4;                     // along the longest side of a mesh that many
 
 template <class V>
 glm::vec3 BoxCentre(const std::vector<V>& vertices, glm::vec3& lo, glm::vec3& hi) {
@@ -59,18 +62,21 @@ glm::vec3 BoxCentre(const std::vector<V>& vertices, glm::vec3& lo, glm::vec3& hi
   return 0.5f * (lo + hi);
 }
 
-// Each part's triangles grouped by grid cell (cells about a quarter of the
-// longest side wide), with the chunks that say where each group lies.
+// Each part's triangles grouped by grid cell (cells about 1 / cellsAlong of
+// the longest side wide), with the chunks that say where each group lies.
+// In a group the triangles of closed surfaces come first, surface by surface.
 std::vector<std::uint32_t> Chunked(const MeshData& mesh, const std::vector<MeshPart>& parts, glm::vec3 lo, glm::vec3 hi,
-                                   std::vector<MeshChunk>& chunks) {
+                                   int cellsAlong, std::vector<MeshChunk>& chunks) {
+  std::vector<std::pair<glm::vec3, glm::vec3>> boxes;
+  const std::vector<int> surface = ClosedSurfaces(mesh, boxes);
   const glm::vec3 extent = hi - lo;
   const float longest = std::max({extent.x, extent.y, extent.z, 1e-6f});
   glm::ivec3 cells;
   for (int a = 0; a < 3; ++a)
-    cells[a] = std::clamp(static_cast<int>(std::lround(extent[a] / longest * kCellsAlong)), 1, kCellsAlong);
+    cells[a] = std::clamp(static_cast<int>(std::lround(extent[a] / longest * cellsAlong)), 1, cellsAlong);
   std::vector<std::uint32_t> out;
   out.reserve(mesh.indices.size());
-  std::vector<std::vector<std::uint32_t>> byCell(static_cast<std::size_t>(cells.x * cells.y * cells.z));
+  std::vector<std::vector<std::uint32_t>> byCell(static_cast<std::size_t>(cells.x * cells.y * cells.z));  // triangles
   for (std::uint32_t p = 0; p < parts.size(); ++p) {
     for (auto& c : byCell) c.clear();
     const MeshPart& part = parts[p];
@@ -81,47 +87,169 @@ std::vector<std::uint32_t> Chunked(const MeshData& mesh, const std::vector<MeshP
       glm::ivec3 cell;
       for (int a = 0; a < 3; ++a)
         cell[a] = std::clamp(static_cast<int>((centre[a] - lo[a]) / std::max(extent[a], 1e-6f) * cells[a]), 0, cells[a] - 1);
-      auto& list = byCell[static_cast<std::size_t>((cell.z * cells.y + cell.y) * cells.x + cell.x)];
-      list.insert(list.end(), {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]});
+      byCell[static_cast<std::size_t>((cell.z * cells.y + cell.y) * cells.x + cell.x)].push_back(i);
     }
-    for (const auto& list : byCell) {
+    for (auto& list : byCell) {
       if (list.empty()) continue;
+      // Closed surfaces first, each in one run; the rest after, in file order.
+      // (A part that starts amid a triangle has no closed surfaces.)
+      auto surfaceAt = [&](std::uint32_t i) { return i % 3 == 0 ? surface[i / 3] : -1; };
+      std::stable_sort(list.begin(), list.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return static_cast<unsigned>(surfaceAt(a)) < static_cast<unsigned>(surfaceAt(b));  // -1 sorts last
+      });
       MeshChunk chunk{.part = p, .first = static_cast<std::uint32_t>(out.size()),
-                      .count = static_cast<std::uint32_t>(list.size())};
-      for (std::uint32_t index : list) chunk.centre += mesh.vertices[index].position;
-      chunk.centre /= static_cast<float>(list.size());
-      out.insert(out.end(), list.begin(), list.end());
-      chunks.push_back(chunk);
+                      .count = static_cast<std::uint32_t>(list.size() * 3)};
+      int lastSurface = -1;
+      for (std::uint32_t i : list) {
+        for (std::uint32_t k = 0; k < 3; ++k) {
+          out.push_back(mesh.indices[i + k]);
+          chunk.centre += mesh.vertices[out.back()].position;
+        }
+        const int s = surfaceAt(i);
+        if (s < 0) continue;
+        chunk.closedCount += 3;
+        if (s != lastSurface) chunk.closedBoxes.push_back(boxes[static_cast<std::size_t>(s)]);
+        lastSurface = s;
+      }
+      chunk.centre /= static_cast<float>(chunk.count);
+      chunks.push_back(std::move(chunk));
     }
   }
   return out;
 }
 
+struct PositionHash {
+  std::size_t operator()(const glm::vec3& p) const {
+    std::uint32_t b[3];
+    std::memcpy(b, &p, sizeof b);
+    return (b[0] * 73856093u) ^ (b[1] * 19349663u) ^ (b[2] * 83492791u);
+  }
+};
+
+std::uint32_t FindRoot(std::vector<std::uint32_t>& parent, std::uint32_t x) {
+  while (parent[x] != x) x = parent[x] = parent[parent[x]];
+  return x;
+}
+
 }  // namespace
+
+std::vector<int> ClosedSurfaces(const MeshData& mesh, std::vector<std::pair<glm::vec3, glm::vec3>>& boxes) {
+  boxes.clear();
+  const std::size_t triangles = mesh.indices.size() / 3;
+  std::vector<int> surface(triangles, -1);
+  // Vertices matched by position: a file repeats a corner for each of its
+  // normals and texture coordinates.
+  std::unordered_map<glm::vec3, std::uint32_t, PositionHash> weld;
+  std::vector<std::uint32_t> corner(mesh.indices.size());
+  for (std::size_t i = 0; i < triangles * 3; ++i) {
+    const std::uint32_t v = mesh.indices[i];
+    if (v >= mesh.vertices.size()) return surface;
+    const glm::vec3 p = mesh.vertices[v].position + glm::vec3(0.0f);  // -0 and 0 alike
+    corner[i] = weld.emplace(p, static_cast<std::uint32_t>(weld.size())).first->second;
+  }
+  auto key = [](std::uint32_t a, std::uint32_t b) { return static_cast<std::uint64_t>(a) << 32 | b; };
+  // Directed edges: how often each runs a -> b, and a triangle where it does.
+  std::unordered_map<std::uint64_t, std::uint32_t> runs;
+  std::unordered_map<std::uint64_t, std::uint32_t> firstAt;
+  std::vector<std::uint32_t> parent(triangles);
+  std::vector<bool> flat(triangles, false);
+  for (std::uint32_t t = 0; t < triangles; ++t) {
+    parent[t] = t;
+    const std::uint32_t* c = &corner[t * 3];
+    if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0]) {
+      flat[t] = true;  // no area: joins nothing, shows nothing
+      continue;
+    }
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t a = c[k], b = c[(k + 1) % 3];
+      ++runs[key(a, b)];
+      firstAt.emplace(key(a, b), t);
+    }
+  }
+  // Triangles are joined across an edge that only they two share; where more
+  // meet (two blocks touching along an edge) the surfaces stay apart.
+  for (std::uint32_t t = 0; t < triangles; ++t) {
+    if (flat[t]) continue;
+    const std::uint32_t* c = &corner[t * 3];
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t a = c[k], b = c[(k + 1) % 3];
+      const auto back = runs.find(key(b, a));
+      if (runs[key(a, b)] == 1 && back != runs.end() && back->second == 1)
+        parent[FindRoot(parent, t)] = FindRoot(parent, firstAt[key(b, a)]);
+    }
+  }
+  // Per joined group: closed so far, enclosed volume (six times), box.
+  struct Group {
+    bool closed = true;
+    double volume = 0;
+    glm::vec3 origin{0.0f}, lo{std::numeric_limits<float>::max()}, hi{-std::numeric_limits<float>::max()};
+    int index = -1;
+  };
+  std::unordered_map<std::uint32_t, Group> groups;
+  // Directed edges counted within each group: (group, a -> b) -> runs.
+  struct GroupEdge {
+    std::uint32_t group;
+    std::uint64_t edge;
+    bool operator==(const GroupEdge&) const = default;
+  };
+  struct GroupEdgeHash {
+    std::size_t operator()(const GroupEdge& e) const { return std::hash<std::uint64_t>()(e.edge) ^ (e.group * 0x9e3779b9u); }
+  };
+  std::unordered_map<GroupEdge, std::uint32_t, GroupEdgeHash> ownRuns;
+  for (std::uint32_t t = 0; t < triangles; ++t) {
+    if (flat[t]) continue;
+    const std::uint32_t root = FindRoot(parent, t);
+    for (int k = 0; k < 3; ++k) ++ownRuns[{root, key(corner[t * 3 + k], corner[t * 3 + (k + 1) % 3])}];
+  }
+  for (std::uint32_t t = 0; t < triangles; ++t) {
+    if (flat[t]) continue;
+    const std::uint32_t root = FindRoot(parent, t);
+    const auto [it, fresh] = groups.try_emplace(root);
+    Group& g = it->second;
+    const std::uint32_t* c = &corner[t * 3];
+    glm::vec3 p[3];
+    for (int k = 0; k < 3; ++k) p[k] = mesh.vertices[mesh.indices[t * 3 + static_cast<std::uint32_t>(k)]].position;
+    if (fresh) g.origin = p[0];
+    for (int k = 0; k < 3; ++k) {
+      g.lo = glm::min(g.lo, p[k]), g.hi = glm::max(g.hi, p[k]);
+      // Closed: each of its edges runs as often one way as the other in it.
+      const std::uint32_t a = c[k], b = c[(k + 1) % 3];
+      const auto back = ownRuns.find({root, key(b, a)});
+      if (back == ownRuns.end() || back->second != ownRuns[{root, key(a, b)}]) g.closed = false;
+    }
+    const glm::dvec3 a(p[0] - g.origin), b(p[1] - g.origin), d(p[2] - g.origin);
+    g.volume += glm::dot(a, glm::cross(b, d));
+  }
+  for (std::uint32_t t = 0; t < triangles; ++t) {
+    if (flat[t]) continue;
+    Group& g = groups[FindRoot(parent, t)];
+    if (!g.closed || !(g.volume > 0.0)) continue;
+    if (g.index < 0) {
+      g.index = static_cast<int>(boxes.size());
+      boxes.emplace_back(g.lo, g.hi);
+    }
+    surface[t] = g.index;
+  }
+  return surface;
+}
 
 Mesh Upload(const MeshData& mesh) {
   glm::vec3 lo, hi;
   const glm::vec3 centre = BoxCentre(mesh.vertices, lo, hi);
-  if (mesh.indices.size() / 3 >= kChunkedTriangles && !mesh.parts.empty()) {
-    std::vector<MeshChunk> chunks;
-    std::vector<std::uint32_t> indices = Chunked(mesh, mesh.parts, lo, hi, chunks);
-    // Each part is now the run of its chunks.
-    std::vector<MeshPart> parts = mesh.parts;
-    for (auto& part : parts) part.count = 0;
-    for (auto it = chunks.rbegin(); it != chunks.rend(); ++it) {
-      parts[it->part].first = it->first;
-      parts[it->part].count += it->count;
-    }
-    Mesh m = UploadVertices(mesh.vertices, indices, parts);
-    m.centre = centre;
-    m.chunks = std::move(chunks);
-    glVertexAttribI4i(3, 0, 0, 0, 0);
-    glVertexAttrib4f(4, 1, 0, 0, 0);
-    glBindVertexArray(0);
-    return m;
+  std::vector<MeshPart> parts = mesh.parts;
+  if (parts.empty()) parts.push_back({"", 0, static_cast<std::uint32_t>(mesh.indices.size())});
+  std::vector<MeshChunk> chunks;
+  const int cellsAlong = mesh.indices.size() / 3 >= kChunkedTriangles ? kCellsAlong : 1;
+  std::vector<std::uint32_t> indices = Chunked(mesh, parts, lo, hi, cellsAlong, chunks);
+  // Each part is now the run of its chunks.
+  for (auto& part : parts) part.count = 0;
+  for (auto it = chunks.rbegin(); it != chunks.rend(); ++it) {
+    parts[it->part].first = it->first;
+    parts[it->part].count += it->count;
   }
-  Mesh m = UploadVertices(mesh.vertices, mesh.indices, mesh.parts);
+  Mesh m = UploadVertices(mesh.vertices, indices, parts);
   m.centre = centre;
+  m.chunks = std::move(chunks);
   glVertexAttribI4i(3, 0, 0, 0, 0);
   glVertexAttrib4f(4, 1, 0, 0, 0);
   glBindVertexArray(0);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/geom/mesh.h"
@@ -17,6 +18,13 @@ struct MeshChunk {
   std::uint32_t part = 0;
   std::uint32_t first = 0, count = 0;  // in the index buffer
   glm::vec3 centre{0.0f};              // of its triangles, model space
+  // The chunk's first closedCount indices are triangles of closed surfaces
+  // that face outwards (a crate, a pillar), whole or in part; closedBoxes
+  // are those surfaces' boxes. Seen from outside all of these boxes (and no
+  // nearer than the near plane), none of their faces turned away from the
+  // eye can show.
+  std::uint32_t closedCount = 0;
+  std::vector<std::pair<glm::vec3, glm::vec3>> closedBoxes;  // lowest, highest corner, model space
 };
 
 struct Mesh {
@@ -29,9 +37,11 @@ struct Mesh {
 };
 
 // Attribute locations: 0 position, 1 normal, 2 uv, 3 bone indices, 4 weights.
-// A static mesh of many triangles (a level) has each part's triangles
-// ordered by the cells of a coarse grid, so that the pieces can be drawn
-// nearest first; the triangles themselves are unchanged.
+// A static mesh is drawn in chunks: a big one (a level) has each part's
+// triangles ordered by the cells of a coarse grid, so that the pieces can be
+// drawn nearest first; a small one has a chunk a part. Within a chunk the
+// triangles of closed surfaces come first. The triangles themselves are
+// unchanged.
 Mesh Upload(const MeshData& mesh);
 Mesh Upload(const SkinnedMesh& mesh);
 void Free(Mesh& mesh);
@@ -47,6 +57,15 @@ void FreeTexture(unsigned texture);
 // Throws LoadError(name, compiler or linker log).
 unsigned CompileProgram(const std::string& vertexSource, const std::string& fragmentSource,
                         const std::string& name);
+
+// For each triangle of the mesh, the closed surface it belongs to (an index
+// into boxes) or -1. Vertices are matched by position; triangles that alone
+// share an edge, running it opposite ways, belong to one surface (where two
+// blocks touch along an edge, more triangles meet there and the blocks stay
+// apart). A surface is closed when each of its edges runs as often one way
+// as the other within it, and it encloses a positive volume: its faces then
+// all turn outwards. boxes: each closed surface's lowest and highest corner.
+std::vector<int> ClosedSurfaces(const MeshData& mesh, std::vector<std::pair<glm::vec3, glm::vec3>>& boxes);
 
 // A unit sphere (radius 1) and a unit plane (1 x 1 in XY facing +Z).
 MeshData MakeSphereData(int slices, int stacks);

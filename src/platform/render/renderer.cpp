@@ -471,12 +471,12 @@ void Renderer::Impl::BeginMeshPass() {
 void Renderer::Impl::SetFog(bool on) { state.fog = on; }
 
 void Renderer::Impl::Collect(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count, const Resolved& res,
-                             const glm::mat4& model, bool depthWrite, bool lit, const glm::vec3* at) {
+                             const glm::mat4& model, bool depthWrite, bool lit, const gpu::MeshChunk* chunk) {
   const bool seeThrough = Blended(res.material) && !programs.count(res.material);
   std::vector<CollectedDraw>& list = seeThrough ? seeThroughDraws : opaqueDraws;
   CollectedDraw d{.mesh = &mesh, .first = first, .count = count, .material = res.material, .library = res.library,
-             .model = model, .depthWrite = depthWrite, .lit = lit, .flip = flipNormals, .pass = pass,
-             .distance = glm::length(glm::vec3(model * glm::vec4(at ? *at : mesh.centre, 1.0f)) - cameraPosition),
+             .model = model, .depthWrite = depthWrite, .lit = lit, .flip = flipNormals, .pass = pass, .chunk = chunk,
+             .distance = glm::length(glm::vec3(model * glm::vec4(chunk ? chunk->centre : mesh.centre, 1.0f)) - cameraPosition),
              .order = list.size()};
   if (state.skinned && boneData && boneCount > 0) {
     d.firstBone = static_cast<int>(collectedBones.size());
@@ -486,10 +486,17 @@ void Renderer::Impl::Collect(const gpu::Mesh& mesh, std::uint32_t first, std::ui
   list.push_back(d);
 }
 
-void Renderer::Impl::DrawCollected(std::vector<CollectedDraw>& draws) {
+void Renderer::Impl::DrawCollected(const std::vector<CollectedDraw>& draws, Faces faces) {
   if (draws.empty()) return;
   drawingCollected = true;
   for (const CollectedDraw& d : draws) {
+    // Only pieces of static meshes that write depth and blend nothing are
+    // drawn in two rounds: for the rest the order of their triangles shows,
+    // and a skinned mesh would have its vertices worked out twice.
+    const bool solid = d.chunk && d.depthWrite && !Blended(d.material);
+    if (faces == Faces::AwayFromEye && !solid) continue;
+    if (faces == Faces::TowardsEye && solid) glEnable(GL_CULL_FACE);
+    else if (faces == Faces::TowardsEye) glDisable(GL_CULL_FACE);
     EnterPass(d.pass);
     flipNormals = d.flip;
     state.skinned = d.boneCount > 0;
@@ -498,7 +505,11 @@ void Renderer::Impl::DrawCollected(std::vector<CollectedDraw>& draws) {
     UseMaterial({d.material, d.library}, d.depthWrite);
     if (!d.lit) state.lit = false;
     SetModel(d.model);
-    Draw(*d.mesh, d.first, d.count);
+    if (faces == Faces::AwayFromEye && ClosedSidesHidden(d)) {
+      if (d.count > d.chunk->closedCount) Draw(*d.mesh, d.first + d.chunk->closedCount, d.count - d.chunk->closedCount);
+    } else {
+      Draw(*d.mesh, d.first, d.count);
+    }
     EndMaterial();
   }
   flipNormals = false;
@@ -506,8 +517,33 @@ void Renderer::Impl::DrawCollected(std::vector<CollectedDraw>& draws) {
   boneData = nullptr;
   boneCount = 0;
   drawingCollected = false;
-  draws.clear();
   glDepthMask(GL_TRUE);
+}
+
+// A closed surface that faces outwards, seen from outside it, shows only
+// faces turned towards the eye: a ray from the eye to a face turned away
+// first enters the surface through one turned towards it. This holds while
+// the eye is outside the surface's box and the near plane cuts nothing off
+// it; not where a texture's holes or a program of the material's own may
+// let the far side through, nor in a mirrored drawing, nor in wireframe.
+bool Renderer::Impl::ClosedSidesHidden(const CollectedDraw& d) const {
+  if (!d.chunk || d.chunk->closedCount == 0 || d.count < d.chunk->closedCount) return false;
+  if (state.alphaTest > 0.0f || activeProgram || wireframe || projection[2][3] == 0.0f) return false;
+  if (glm::determinant(glm::mat3(d.model)) <= 0.0f) return false;
+  // How far the near plane's corners lie from the eye.
+  const float nearDistance = projection[3][2] / (projection[2][2] - 1.0f);
+  const float reach = std::abs(nearDistance) * std::sqrt(1.0f + 1.0f / (projection[0][0] * projection[0][0]) +
+                                                         1.0f / (projection[1][1] * projection[1][1]));
+  const glm::mat3 turn(d.model);
+  glm::mat3 spread;
+  for (int c = 0; c < 3; ++c) spread[c] = glm::abs(turn[c]);
+  for (const auto& [lo, hi] : d.chunk->closedBoxes) {
+    const glm::vec3 centre = glm::vec3(d.model * glm::vec4(0.5f * (lo + hi), 1.0f));
+    const glm::vec3 half = spread * (0.5f * (hi - lo)) + glm::vec3(reach);
+    const glm::vec3 off = glm::abs(cameraPosition - centre);
+    if (off.x <= half.x && off.y <= half.y && off.z <= half.z) return false;
+  }
+  return true;
 }
 
 void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, const MeshData* data, bool depthWrite) {
@@ -519,7 +555,7 @@ void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, co
       partMaterials.push_back(overrideMaterial.empty() ? Resolve(part.material, fromFile) : Resolve(overrideMaterial, nullptr));
     }
     for (const gpu::MeshChunk& c : mesh.chunks)
-      Collect(mesh, c.first, c.count, partMaterials[c.part], model, depthWrite, true, &c.centre);
+      Collect(mesh, c.first, c.count, partMaterials[c.part], model, depthWrite, true, &c);
     return;
   }
   for (const MeshPart& part : mesh.parts) {
@@ -670,9 +706,26 @@ void Renderer::DrawScene(Node& root, const Camera& camera) {
   std::sort(r.opaqueDraws.begin(), r.opaqueDraws.end(), [](const Impl::CollectedDraw& a, const Impl::CollectedDraw& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
   });
-  r.DrawCollected(r.opaqueDraws);
+  // The solid draws go in two rounds: the faces turned towards the eye, then
+  // those turned away. Each triangle is still drawn once and the depth test
+  // still decides what shows; but the far sides of solid things (a crate's
+  // back, a wall's inner face) now meet a depth buffer that already holds
+  // what hides them, and the rasterizer drops them before shading. At equal
+  // depth the face turned towards the eye keeps the pixel. The far sides of
+  // closed solids seen from outside are not drawn at all (ClosedSidesHidden).
+  glCullFace(GL_BACK);
+  r.DrawCollected(r.opaqueDraws, Impl::Faces::TowardsEye);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  glDepthFunc(GL_LESS);
+  r.DrawCollected(r.opaqueDraws, Impl::Faces::AwayFromEye);
+  glDisable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDepthFunc(GL_LEQUAL);
+  r.opaqueDraws.clear();
   r.DrawSky(*this);
-  r.DrawCollected(r.seeThroughDraws);
+  r.DrawCollected(r.seeThroughDraws, Impl::Faces::All);
+  r.seeThroughDraws.clear();
   r.collectedBones.clear();
   r.DrawDeferred();
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

@@ -95,6 +95,7 @@ struct Renderer::Impl {
     bool depthWrite = true, lit = true, flip = false;
     int firstBone = -1, boneCount = 0;  // in collectedBones
     RenderPass pass = RenderPass::Effects;
+    const gpu::MeshChunk* chunk = nullptr;  // the piece of a static mesh drawn, if it is one
     float distance = 0;     // from the eye to the drawn triangles (their mesh's or piece's centre)
     std::size_t order = 0;  // in the walk
   };
@@ -176,12 +177,17 @@ struct Renderer::Impl {
   void UseProgram(unsigned program);
   void DrawSky(Renderer& self);
   bool SkyMagnified(const Sphere& s);
-  void DrawCollected(std::vector<CollectedDraw>& draws);
+  // Which faces of the solid draws a round draws (see DrawScene).
+  enum class Faces { All, TowardsEye, AwayFromEye };
+  void DrawCollected(const std::vector<CollectedDraw>& draws, Faces faces);
+  // Whether, for this draw, the faces of its closed surfaces turned away
+  // from the eye are all hidden by their own faces turned towards it.
+  bool ClosedSidesHidden(const CollectedDraw& d) const;
   // True while the main pass's walk collects draws instead of drawing.
   bool Collecting() const { return !depthPass && !drawingCollected; }
   // at: where the drawn triangles lie in model space (default: the mesh's centre).
   void Collect(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count, const Resolved& res,
-               const glm::mat4& model, bool depthWrite, bool lit, const glm::vec3* at = nullptr);
+               const glm::mat4& model, bool depthWrite, bool lit, const gpu::MeshChunk* chunk = nullptr);
   std::vector<Resolved> partMaterials;  // scratch of DrawParts
   void ApplyBlending(Blending blending, bool depthWrite);
   glm::vec3 FogColorFor(Blending blending) const;

@@ -395,5 +395,87 @@ TEST_F(FramePictureTest, BigMeshDrawnInPiecesLooksAsDrawnWhole) {
   EXPECT_EQ(differing, 0) << "pixels differ between the big mesh and its pieces";
 }
 
+
+// Cubes of six faces, each face with corners of its own, turned outwards.
+// faces: which of the six (bits 0..5: +X -X +Y -Y +Z -Z) to make.
+void AddCube(MeshData& m, const std::string& material, glm::vec3 centre, float half, unsigned faces = 63) {
+  const glm::vec3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  // Normal, then two directions across the face whose cross product is the normal.
+  const glm::vec3 axes[6][3] = {{x, y, z}, {-x, z, y}, {y, z, x}, {-y, x, z}, {z, x, y}, {-z, y, x}};
+  const auto first = static_cast<std::uint32_t>(m.indices.size());
+  for (int f = 0; f < 6; ++f) {
+    if (!(faces >> f & 1)) continue;
+    const auto [n, u, v] = axes[f];
+    const auto base = static_cast<std::uint32_t>(m.vertices.size());
+    const glm::vec3 corners[4] = {n - u - v, n + u - v, n + u + v, n - u + v};
+    const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k = 0; k < 4; ++k) m.vertices.push_back({centre + half * corners[k], n, uvs[k]});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  m.parts.push_back({material, first, static_cast<std::uint32_t>(m.indices.size()) - first});
+}
+
+// Closed solids seen from outside have the faces turned away from the eye
+// skipped; wherever that could show (the eye in a solid, the near plane
+// cutting one, holes in its texture, a mirrored drawing) they are drawn.
+// Either way the picture must be that of the same faces drawn as open
+// surfaces: the cubes cut in two halves of three faces each.
+TEST_F(FramePictureTest, ClosedSolidsLookAsOpenSurfacesFromEveryWhere) {
+  struct Eye {
+    const char* where;
+    glm::vec3 position, direction;
+    int skipped;  // triangles of the cubes whose far sides need not be drawn
+  };
+  const Eye eyes[] = {
+      {"outside, above", {0, 120, 160}, {0, -0.5f, -1}, 3 * 12},
+      {"in the big cube", {0, 20, -100}, {0.3f, -0.2f, 1}, 2 * 12},
+      {"so near a crate that the near plane cuts it", {70, 20, 23}, {0, 0, -1}, 2 * 12},
+  };
+  // A big cube of plain colour round the middle eye, two crates, a fence
+  // cube with holes; mirrored: another crate drawn with X reversed.
+  auto solids = [](unsigned faces) {
+    MeshData m;
+    AddCube(m, "paint", {0, 40, -100}, 60, faces);
+    AddCube(m, "crate", {-70, 20, 0}, 20, faces);
+    AddCube(m, "fence", {0, 20, 20}, 20, faces);
+    AddCube(m, "crate", {70, 20, 0}, 20, faces);
+    return m;
+  };
+  for (const Eye& eye : eyes) {
+    SCOPED_TRACE(eye.where);
+    std::vector<std::vector<std::uint8_t>> pictures;
+    std::vector<long long> triangles;
+    for (bool closed : {true, false}) {
+      FrameScene t(dir);
+      t.scene.Find("world")->SetVisible(false);
+      t.camera->SetPosition(eye.position.x, eye.position.y, eye.position.z);
+      t.camera->SetDirection(eye.direction.x, eye.direction.y, eye.direction.z);
+      t.camera->SetUp({0, 1, 0});
+      for (unsigned faces : closed ? std::vector<unsigned>{63} : std::vector<unsigned>{7, 56}) {
+        auto& cubes = t.scene.AddChild<FreeForm>("cubes" + std::to_string(faces));
+        cubes.materials = &t.materials;
+        cubes.SetMesh(solids(faces));
+        auto& mirrored = t.scene.AddChild<FreeForm>("mirrored" + std::to_string(faces));
+        mirrored.materials = &t.materials;
+        MeshData m;
+        AddCube(m, "crate", {30, 15, -20}, 15, faces);
+        mirrored.SetMesh(std::move(m));
+        mirrored.SetScale({-1, 1, 1});
+      }
+      pictures.push_back(Frames(t));
+      triangles.push_back(renderer->Stats().triangles);
+    }
+    int differing = 0, drawn = 0;
+    for (size_t i = 0; i < pictures[0].size(); i += 4) {
+      bool differs = false;
+      for (int c = 0; c < 3; ++c) differs = differs || std::abs(pictures[0][i + c] - pictures[1][i + c]) > 2;
+      differing += differs;
+      drawn += pictures[0][i] != 0 || pictures[0][i + 1] != 128 || pictures[0][i + 2] != 191;
+    }
+    EXPECT_EQ(differing, 0) << "pixels differ between the closed cubes and the same faces left open";
+    EXPECT_GT(drawn, kWidth * kHeight / 10) << "the cubes are hardly in view";
+    EXPECT_EQ(triangles[1] - triangles[0], eye.skipped) << "triangles left out of the round of far sides";
+  }
+}
 }  // namespace
 }  // namespace platform
