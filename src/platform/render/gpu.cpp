@@ -51,7 +51,7 @@ Mesh UploadVertices(const std::vector<V>& vertices, const std::vector<std::uint3
 namespace {
 
 constexpr std::size_t kChunkedTriangles = 1024;  // fewer: one draw a part is as good
-constexpr int kCellsAlong = 4;                     // along the longest side of a mesh that many
+constexpr int kCellsAlong = 4;                     // along the longest side of a mesh that big
 
 template <class V>
 glm::vec3 BoxCentre(const std::vector<V>& vertices, glm::vec3& lo, glm::vec3& hi) {
@@ -76,7 +76,8 @@ std::vector<std::uint32_t> Chunked(const MeshData& mesh, const std::vector<MeshP
     cells[a] = std::clamp(static_cast<int>(std::lround(extent[a] / longest * cellsAlong)), 1, cellsAlong);
   std::vector<std::uint32_t> out;
   out.reserve(mesh.indices.size());
-  std::vector<std::vector<std::uint32_t>> byCell(static_cast<std::size_t>(cells.x * cells.y * cells.z));  // triangles
+  // Per cell, where each of its triangles starts in the index list.
+  std::vector<std::vector<std::uint32_t>> byCell(static_cast<std::size_t>(cells.x * cells.y * cells.z));
   for (std::uint32_t p = 0; p < parts.size(); ++p) {
     for (auto& c : byCell) c.clear();
     const MeshPart& part = parts[p];
@@ -149,8 +150,10 @@ std::vector<int> ClosedSurfaces(const MeshData& mesh, std::vector<std::pair<glm:
   }
   auto key = [](std::uint32_t a, std::uint32_t b) { return static_cast<std::uint64_t>(a) << 32 | b; };
   // Directed edges: how often each runs a -> b, and a triangle where it does.
-  std::unordered_map<std::uint64_t, std::uint32_t> runs;
-  std::unordered_map<std::uint64_t, std::uint32_t> firstAt;
+  struct Runs {
+    std::uint32_t count = 0, triangle = 0;
+  };
+  std::unordered_map<std::uint64_t, Runs> runs;
   std::vector<std::uint32_t> parent(triangles);
   std::vector<bool> flat(triangles, false);
   for (std::uint32_t t = 0; t < triangles; ++t) {
@@ -162,8 +165,8 @@ std::vector<int> ClosedSurfaces(const MeshData& mesh, std::vector<std::pair<glm:
     }
     for (int k = 0; k < 3; ++k) {
       const std::uint32_t a = c[k], b = c[(k + 1) % 3];
-      ++runs[key(a, b)];
-      firstAt.emplace(key(a, b), t);
+      Runs& r = runs[key(a, b)];
+      if (r.count++ == 0) r.triangle = t;
     }
   }
   // Triangles are joined across an edge that only they two share; where more
@@ -174,8 +177,8 @@ std::vector<int> ClosedSurfaces(const MeshData& mesh, std::vector<std::pair<glm:
     for (int k = 0; k < 3; ++k) {
       const std::uint32_t a = c[k], b = c[(k + 1) % 3];
       const auto back = runs.find(key(b, a));
-      if (runs[key(a, b)] == 1 && back != runs.end() && back->second == 1)
-        parent[FindRoot(parent, t)] = FindRoot(parent, firstAt[key(b, a)]);
+      if (runs[key(a, b)].count == 1 && back != runs.end() && back->second.count == 1)
+        parent[FindRoot(parent, t)] = FindRoot(parent, back->second.triangle);
     }
   }
   // Per joined group: closed so far, enclosed volume (six times), box.

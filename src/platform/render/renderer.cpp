@@ -528,18 +528,14 @@ void Renderer::Impl::DrawCollected(const std::vector<CollectedDraw>& draws, Face
 // let the far side through, nor in a mirrored drawing, nor in wireframe.
 bool Renderer::Impl::ClosedSidesHidden(const CollectedDraw& d) const {
   if (!d.chunk || d.chunk->closedCount == 0 || d.count < d.chunk->closedCount) return false;
-  if (state.alphaTest > 0.0f || activeProgram || wireframe || projection[2][3] == 0.0f) return false;
+  if (state.alphaTest > 0.0f || activeProgram || wireframe || nearReach <= 0.0f) return false;
   if (glm::determinant(glm::mat3(d.model)) <= 0.0f) return false;
-  // How far the near plane's corners lie from the eye.
-  const float nearDistance = projection[3][2] / (projection[2][2] - 1.0f);
-  const float reach = std::abs(nearDistance) * std::sqrt(1.0f + 1.0f / (projection[0][0] * projection[0][0]) +
-                                                         1.0f / (projection[1][1] * projection[1][1]));
   const glm::mat3 turn(d.model);
   glm::mat3 spread;
   for (int c = 0; c < 3; ++c) spread[c] = glm::abs(turn[c]);
   for (const auto& [lo, hi] : d.chunk->closedBoxes) {
     const glm::vec3 centre = glm::vec3(d.model * glm::vec4(0.5f * (lo + hi), 1.0f));
-    const glm::vec3 half = spread * (0.5f * (hi - lo)) + glm::vec3(reach);
+    const glm::vec3 half = spread * (0.5f * (hi - lo)) + glm::vec3(nearReach);
     const glm::vec3 off = glm::abs(cameraPosition - centre);
     if (off.x <= half.x && off.y <= half.y && off.z <= half.z) return false;
   }
@@ -690,6 +686,11 @@ void Renderer::DrawScene(Node& root, const Camera& camera) {
   r.viewMatrix = camera.ViewMatrix();
   r.projection = camera.ProjectionMatrix(r.width, r.height);
   r.cameraPosition = camera.AbsolutePosition();
+  // How far the near plane's corners lie from the eye (perspective only).
+  const glm::mat4& p = r.projection;
+  r.nearReach = p[2][3] == 0.0f ? 0.0f
+                                : std::abs(p[3][2] / (p[2][2] - 1.0f)) *
+                                      std::sqrt(1.0f + 1.0f / (p[0][0] * p[0][0]) + 1.0f / (p[1][1] * p[1][1]));
   r.light = FindLight(root);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

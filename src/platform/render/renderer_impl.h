@@ -183,6 +183,7 @@ struct Renderer::Impl {
   // Whether, for this draw, the faces of its closed surfaces turned away
   // from the eye are all hidden by their own faces turned towards it.
   bool ClosedSidesHidden(const CollectedDraw& d) const;
+  float nearReach = 0;  // from the eye to the near plane's corners; 0 for a parallel projection
   // True while the main pass's walk collects draws instead of drawing.
   bool Collecting() const { return !depthPass && !drawingCollected; }
   // at: where the drawn triangles lie in model space (default: the mesh's centre).
