@@ -55,4 +55,7 @@ std::string RunStartCommand(const std::vector<std::string>& lines);
 
 void PlayHeroSound(const std::string& name);
 void PlayObjectSound(platform::Node* object, const std::string& name, float minDistance, float maxDistance);
+// Gives the object its emitter for the sample now, so that playing it later
+// adds nothing to the scene.
+void PrepareObjectSound(platform::Node* object, const std::string& name);
 void PlayBotSound(const T_Player_smd_Proxy& bot, const std::string& name, float minDistance, float maxDistance);

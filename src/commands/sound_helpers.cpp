@@ -21,6 +21,16 @@ platform::SoundEmitter* FindEmitter(platform::Node& node, const std::string& sam
   return nullptr;
 }
 
+// One emitter per object and sample, played again each time: reused objects
+// (bullet heads and sprites) would otherwise gather emitters without end, and
+// the audio sync walks every one of them each frame.
+platform::SoundEmitter& ObjectEmitter(platform::Node& object, const std::string& name) {
+  if (platform::SoundEmitter* found = FindEmitter(object, name)) return *found;
+  auto& emitter = object.AddChild<platform::SoundEmitter>("Sound");
+  emitter.sample = name;
+  return emitter;
+}
+
 }  // namespace
 
 void PlayHeroSound(const std::string& name) {
@@ -38,16 +48,16 @@ void PlayHeroSound(const std::string& name) {
 
 void PlayObjectSound(platform::Node* object, const std::string& name, float minDistance, float maxDistance) {
   if (!object) return;
-  // One emitter per object and sample, played again each time: reused
-  // objects (bullet heads and sprites) would otherwise gather emitters
-  // without end, and the audio sync walks every one of them each frame.
-  platform::SoundEmitter* found = FindEmitter(*object, name);
-  platform::SoundEmitter& emitter = found ? *found : object->AddChild<platform::SoundEmitter>("Sound");
+  platform::SoundEmitter& emitter = ObjectEmitter(*object, name);
   emitter.library = Engine.Storage.SoundLibrary;
   emitter.sample = name;
   emitter.maxDistance = maxDistance;
   emitter.minDistance = minDistance;
   emitter.Play();
+}
+
+void PrepareObjectSound(platform::Node* object, const std::string& name) {
+  if (object) ObjectEmitter(*object, name).library = Engine.Storage.SoundLibrary;
 }
 
 void PlayBotSound(const T_Player_smd_Proxy& bot, const std::string& name, float minDistance, float maxDistance) {

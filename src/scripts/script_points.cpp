@@ -50,6 +50,7 @@ void PinMarkerTextures(platform::MaterialLibrary& lib, const std::string& folder
     if (!platform::FileExists(found)) continue;
     m.textureFile = std::filesystem::absolute(platform::ResolvePath(found)).string();
     platform::MaterialLibrary::Forget(m);
+    lib.Picture(m);  // read now, with the script, not when a marker first comes into view
   }
   lib.texturePaths = saved;
 }

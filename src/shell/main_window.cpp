@@ -16,6 +16,7 @@
 #include "platform/window/input.h"
 #include "shell/archives.h"
 #include "shell/fields.h"
+#include "shots/blasts.h"
 #include "shots/bullet_pool.h"
 #include "scripts/script_points.h"
 
@@ -143,6 +144,8 @@ void InitGame(T_MainWindow& f) {
   Engine.GameInterface.Materials = &f.GLMatLib2;
   BulletPool.WorldRoot = f.Link_wForm;
   BulletPool.SpriteMaterials = &f.GLMatLib2;
+  DebrisPool.WorldRoot = f.Link_wForm;
+  DebrisPool.SpriteMaterials = &f.GLMatLib2;
   LoadAssetList(Engine.Assets, "M_Patch.Game");
   InitEngine(Engine);
   T_EngineComponents c;
@@ -161,6 +164,12 @@ void InitGame(T_MainWindow& f) {
   c.MusicEmitter = f.mm;
   c.SoundActive = f.SoundActive;
   BindEngineComponents(Engine, c);
+  // Every shot slot's scene objects are made now, so that shots in play add
+  // none; the ricochet emitters also bring the sound library to the audio
+  // sync at once, which decodes it before play.
+  PrepareShotSlots(BulletPool);
+  PrepareShotSlots(DebrisPool);
+  PrepareRicochets(BulletPool);
 
   SetLoadingStatus("Загрузка Уровня...");
   StepLoadingProgress(1);

@@ -72,6 +72,22 @@ void SetTrail(T_X_Bullet& slot, platform::ParticleManager* manager, float disper
 
 void ClearBullets(T_Nucleus_Bullets& pool) { pool.Current = 0; }
 
+void PrepareShotSlots(T_Nucleus_Bullets& pool) {
+  if (!pool.WorldRoot) return;
+  for (T_X_Bullet& slot : pool.Bullets) {
+    if (slot.Owner.capacity() < kOwnerRoom) slot.Owner.reserve(kOwnerRoom);
+    if (slot.Sprite || slot.Head || slot.Mesh) continue;  // in use already
+    MakeSprite(slot, *pool.WorldRoot);
+    MakeHead(slot, *pool.WorldRoot);
+    MakeMesh(slot, *pool.WorldRoot);
+    slot.Effect = &platform::SourceOf(*slot.Sprite);
+    slot.Effect->enabled = false;
+    slot.Sprite->SetVisible(false);
+    slot.Head->SetVisible(false);
+    slot.Mesh->SetVisible(false);
+  }
+}
+
 void SpawnSpriteShot(T_Nucleus_Bullets& pool, platform::Node* parent, std::string_view material, float size,
                      std::string_view owner) {
   T_X_Bullet& slot = TakeNextSlot(pool, owner);

@@ -61,6 +61,9 @@ extern T_Nucleus_Bullets BulletPool;
 extern glm::vec4 LastHitPoint;
 
 void ClearBullets(T_Nucleus_Bullets& pool);
+// Makes every idle slot's scene objects (hidden, under WorldRoot) and its
+// trail source (off) ahead of play, so that no shot adds to the scene.
+void PrepareShotSlots(T_Nucleus_Bullets& pool);
 
 // Launch, always in this order on the slot the spawn took:
 //   SpawnSpriteShot | SpawnModelShot, AimShot, ArmShot,
@@ -106,3 +109,5 @@ void CheckBlast(T_X_Bullet& slot);
 void EmitSparks(T_Nucleus_Bullets& pool, T_X_Bullet& slot, platform::FreeForm* mesh, const glm::vec3& point,
                 const glm::vec3& normal);
 void PlayRicochet(T_X_Bullet& slot);
+// Gives every slot's head its ricochet emitters ahead of play.
+void PrepareRicochets(T_Nucleus_Bullets& pool);

@@ -23,6 +23,8 @@ constexpr float kSparkLife = 0.7f;
 constexpr int kRicochetSamples = 4;  // "RicStone01" to "RicStone04"
 constexpr float kRicochetNear = 600, kRicochetFar = 5000;
 
+std::string RicochetSample(int n) { return "RicStone0" + std::to_string(n); }
+
 }  // namespace
 
 void EmitSparks(T_Nucleus_Bullets& pool, T_X_Bullet& slot, platform::FreeForm* mesh, const glm::vec3& point,
@@ -44,5 +46,10 @@ void EmitSparks(T_Nucleus_Bullets& pool, T_X_Bullet& slot, platform::FreeForm* m
 
 void PlayRicochet(T_X_Bullet& slot) {
   const int n = 1 + platform::Random(kRicochetSamples);
-  PlayObjectSound(slot.Head, "RicStone0" + std::to_string(n), kRicochetNear, kRicochetFar);
+  PlayObjectSound(slot.Head, RicochetSample(n), kRicochetNear, kRicochetFar);
+}
+
+void PrepareRicochets(T_Nucleus_Bullets& pool) {
+  for (T_X_Bullet& slot : pool.Bullets)
+    for (int n = 1; n <= kRicochetSamples; ++n) PrepareObjectSound(slot.Head, RicochetSample(n));
 }

@@ -89,6 +89,29 @@ TEST_F(LaunchTest, ArmWithoutASpriteChangesNothing) {
   EXPECT_EQ(bare.Bullets[1].Life, 0);
 }
 
+// Prepared ahead of play, the ring adds nothing to the scene when it fires:
+// every slot has its objects and trail source, hidden and off until used.
+TEST_F(LaunchTest, PreparedSlotsAreHiddenAndFiringAddsNoObjects) {
+  platform::ParticleManager& trail = root.AddChild<platform::ParticleManager>("trail");
+  PrepareShotSlots(pool);
+  PrepareRicochets(pool);
+  std::size_t visible = 0;
+  for (const T_X_Bullet& slot : pool.Bullets) {
+    ASSERT_TRUE(slot.Sprite && slot.Head && slot.Mesh && slot.Effect);
+    visible += slot.Sprite->Visible() + slot.Head->Visible() + slot.Mesh->Visible() + slot.Effect->enabled;
+  }
+  EXPECT_EQ(visible, 0u);
+  const std::size_t objects = world->ChildCount() + parent->ChildCount();
+  for (int i = 0; i < 2 * BULLET_SLOTS; ++i) {
+    T_X_Bullet& slot = Fire(SHOT_BULLET, 1000);
+    AddShotTrail(pool, &trail);
+    PlayRicochet(slot);
+    EXPECT_TRUE(slot.Sprite->Visible() && slot.Head->Visible() && slot.Effect->enabled);
+  }
+  EXPECT_EQ(world->ChildCount() + parent->ChildCount(), objects);
+  for (const T_X_Bullet& slot : pool.Bullets) EXPECT_EQ(slot.Head->ChildCount(), 4u) << "the ricochet emitters";
+}
+
 TEST_F(LaunchTest, TrailAndEffectSetTheSpritesParticleSource) {
   platform::ParticleManager& trail = root.AddChild<platform::ParticleManager>("trail");
   Fire(SHOT_BULLET, 1000);

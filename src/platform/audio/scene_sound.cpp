@@ -21,9 +21,9 @@ struct DeviceSample {
   bool ok = false;
 };
 
-// The device's name for a library sample, decoding its file the first time.
-// Empty when it cannot be played (the reason is logged once).
-std::string Prepare(AudioDevice& device, SoundSample& s) {
+// The device's name for a library sample, decoding its file the first time;
+// null when it cannot be played (the reason is logged once).
+const std::string* Prepare(AudioDevice& device, SoundSample& s) {
   auto loaded = std::static_pointer_cast<DeviceSample>(s.data);
   if (!loaded) {
     loaded = std::make_shared<DeviceSample>();
@@ -40,7 +40,8 @@ std::string Prepare(AudioDevice& device, SoundSample& s) {
       }
     }
   }
-  return loaded->ok ? loaded->key : std::string();
+  // The sample's data slot keeps the key alive as long as the sample.
+  return loaded->ok ? &loaded->key : nullptr;
 }
 
 void Walk(Node& node, const std::function<void(SoundEmitter&)>& visit) {
@@ -69,6 +70,11 @@ void SceneSound::Sync(Node& root, const Node* listener) {
 }
 
 void SceneSound::SyncEmitter(SoundEmitter& e) {
+  // A library's samples are decoded as soon as one of its emitters is met,
+  // and those added later (a level's voices) at the next sync: play then
+  // never stops to read and decode a file.
+  if (e.library)
+    for (std::size_t& done = decoded_[e.library]; done < e.library->Count(); ++done) Prepare(device_, e.library->At(done));
   Voice& v = voices_[&e];
   v.seen = sync_;
   if (e.playCount != v.playCount) {
@@ -77,11 +83,11 @@ void SceneSound::SyncEmitter(SoundEmitter& e) {
       device_.StopVoice(v.id);
       v.id = 0;
       SoundSample* sample = e.library ? e.library->Find(e.sample) : nullptr;
-      std::string key = sample ? Prepare(device_, *sample) : std::string();
+      const std::string* key = sample ? Prepare(device_, *sample) : nullptr;
       if (!sample) Log("SOUND", "no sample named '" + e.sample + "'");
-      if (!key.empty()) {
-        v.id = e.notPositioned ? device_.PlayFlat(key)
-                               : device_.Play(key, e.AbsolutePosition(), e.minDistance, e.maxDistance, e.loop);
+      if (key) {
+        v.id = e.notPositioned ? device_.PlayFlat(*key)
+                               : device_.Play(*key, e.AbsolutePosition(), e.minDistance, e.maxDistance, e.loop);
         device_.SetVoiceGain(v.id, e.volume);
         ++started_;
       }

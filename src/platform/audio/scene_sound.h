@@ -1,7 +1,10 @@
 // The scene's sound emitters heard through an audio device: emitters asked to
 // play start, placed voices follow their objects, finished ones report back.
-// Samples come from the emitters' sound libraries, decoded on first use.
+// Samples come from the emitters' sound libraries: a library is decoded whole
+// when one of its emitters is first met, and samples added to it later at the
+// next sync.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 
@@ -11,6 +14,7 @@ namespace platform {
 
 class Node;
 class SoundEmitter;
+class SoundLibrary;
 
 class SceneSound {
  public:
@@ -41,6 +45,8 @@ class SceneSound {
 
   AudioDevice& device_;
   std::unordered_map<const SoundEmitter*, Voice> voices_;
+  // How many of each library's samples (the first ones) were decoded.
+  std::unordered_map<const SoundLibrary*, std::size_t> decoded_;
   std::uint64_t sync_ = 0;
   int started_ = 0;
 };

@@ -174,6 +174,29 @@ TEST_F(SceneSoundTest, UnplayableSamplesStopTheirEmittersQuietly) {
   EXPECT_EQ(sound.Started(), 0);
 }
 
+// The first emitter met decodes its whole library, and a sample added later
+// is decoded at the next sync, so a sample played later does not read its
+// file in the middle of play: here the files are gone by then.
+TEST_F(SceneSoundTest, ALibraryIsDecodedAheadOfPlay) {
+  SceneSound sound(*device);
+  EmitterAt({0, 0, -3}, "music.wav");  // quiet: only met
+  sound.Sync(scene, ears);
+  WriteTone(dir / "voice.wav", 1, 0.3);
+  library.AddFile((dir / "voice.wav").string());
+  sound.Sync(scene, ears);
+  for (const char* file : {"Pistol-01.wav", "music.wav", "voice.wav"}) fs::remove(dir / file);
+  for (const char* name : {"Pistol-01.wav", "voice.wav"}) {
+    SoundEmitter& shot = EmitterAt({0, 0, -3}, name);
+    shot.Play();
+    sound.Sync(scene, ears);
+    EXPECT_TRUE(shot.playing) << name;
+    EXPECT_GT(Measure(*device, 2205).left, 0.01) << name << " is heard";
+    shot.Stop();
+    sound.Sync(scene, ears);
+  }
+  EXPECT_EQ(sound.Started(), 2);
+}
+
 // OpenAL reads its configuration once per process, so the wave driver runs
 // in a child: this same test program, told so by the environment.
 TEST(WaveDriverTest, PlayedSoundIsWrittenToTheWaveFile) {
