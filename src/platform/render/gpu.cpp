@@ -101,10 +101,15 @@ std::vector<std::uint32_t> Chunked(const MeshData& mesh, const std::vector<MeshP
       MeshChunk chunk{.part = p, .first = static_cast<std::uint32_t>(out.size()),
                       .count = static_cast<std::uint32_t>(list.size() * 3)};
       int lastSurface = -1;
+      chunk.lowest = glm::vec3(std::numeric_limits<float>::max());
+      chunk.highest = -chunk.lowest;
       for (std::uint32_t i : list) {
         for (std::uint32_t k = 0; k < 3; ++k) {
           out.push_back(mesh.indices[i + k]);
-          chunk.centre += mesh.vertices[out.back()].position;
+          const glm::vec3& at = mesh.vertices[out.back()].position;
+          chunk.centre += at;
+          chunk.lowest = glm::min(chunk.lowest, at);
+          chunk.highest = glm::max(chunk.highest, at);
         }
         const int s = surfaceAt(i);
         if (s < 0) continue;
@@ -252,6 +257,8 @@ Mesh Upload(const MeshData& mesh) {
   }
   Mesh m = UploadVertices(mesh.vertices, indices, parts);
   m.centre = centre;
+  m.lowest = lo;
+  m.highest = hi;
   m.chunks = std::move(chunks);
   glVertexAttribI4i(3, 0, 0, 0, 0);
   glVertexAttrib4f(4, 1, 0, 0, 0);
@@ -261,8 +268,16 @@ Mesh Upload(const MeshData& mesh) {
 
 Mesh Upload(const SkinnedMesh& mesh) {
   Mesh m = UploadVertices(mesh.vertices, mesh.indices, mesh.parts);
-  glm::vec3 lo, hi;
-  m.centre = BoxCentre(mesh.vertices, lo, hi);
+  m.centre = BoxCentre(mesh.vertices, m.lowest, m.highest);
+  for (const SkinnedVertex& v : mesh.vertices)
+    for (int k = 0; k < 4; ++k) {
+      if (v.weights[k] == 0.0f || v.bones[k] < 0) continue;
+      const auto b = static_cast<std::size_t>(v.bones[k]);
+      if (b >= m.boneBoxes.size())
+        m.boneBoxes.resize(b + 1, {glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())});
+      m.boneBoxes[b].first = glm::min(m.boneBoxes[b].first, v.position);
+      m.boneBoxes[b].second = glm::max(m.boneBoxes[b].second, v.position);
+    }
   Attrib(3, 4, GL_INT, sizeof(SkinnedVertex), offsetof(SkinnedVertex, bones));
   Attrib(4, 4, GL_FLOAT, sizeof(SkinnedVertex), offsetof(SkinnedVertex, weights));
   m.skinned = true;

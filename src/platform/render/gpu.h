@@ -18,6 +18,7 @@ struct MeshChunk {
   std::uint32_t part = 0;
   std::uint32_t first = 0, count = 0;  // in the index buffer
   glm::vec3 centre{0.0f};              // of its triangles, model space
+  glm::vec3 lowest{0.0f}, highest{0.0f};  // the box of its triangles, model space
   // The chunk's first closedCount indices are triangles of closed surfaces
   // that face outwards (a crate, a pillar), whole or in part; closedBoxes
   // are those surfaces' boxes. Seen from outside all of these boxes (and no
@@ -33,6 +34,10 @@ struct Mesh {
   bool skinned = false;
   std::vector<MeshPart> parts;
   glm::vec3 centre{0.0f};  // of the bounding box, model space
+  glm::vec3 lowest{0.0f}, highest{0.0f};  // the bounding box (a skinned mesh's in its bind pose)
+  // Skinned: per bone, the bind-pose box of the vertices it moves (lowest >
+  // highest where it moves none).
+  std::vector<std::pair<glm::vec3, glm::vec3>> boneBoxes;
   std::vector<MeshChunk> chunks;  // empty: draw part by part
 };
 

@@ -8,7 +8,9 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <algorithm>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
@@ -506,6 +508,7 @@ void Renderer::Impl::DrawCollected(const std::vector<CollectedDraw>& draws, Face
     if (!d.lit) state.lit = false;
     SetModel(d.model);
     if (faces == Faces::AwayFromEye && ClosedSidesHidden(d)) {
+      stats.farSidesLeftOut += d.chunk->closedCount / 3;
       if (d.count > d.chunk->closedCount) Draw(*d.mesh, d.first + d.chunk->closedCount, d.count - d.chunk->closedCount);
     } else {
       Draw(*d.mesh, d.first, d.count);
@@ -542,16 +545,62 @@ bool Renderer::Impl::ClosedSidesHidden(const CollectedDraw& d) const {
   return true;
 }
 
+bool Renderer::Impl::OutsideView(const glm::mat4& clip, const glm::vec3& lowest, const glm::vec3& highest) {
+  int beyond[6] = {};
+  for (int c = 0; c < 8; ++c) {
+    const glm::vec4 p = clip * glm::vec4(c & 1 ? highest.x : lowest.x, c & 2 ? highest.y : lowest.y,
+                                         c & 4 ? highest.z : lowest.z, 1.0f);
+    beyond[0] += p.x < -p.w, beyond[1] += p.x > p.w;
+    beyond[2] += p.y < -p.w, beyond[3] += p.y > p.w;
+    beyond[4] += p.z < -p.w, beyond[5] += p.z > p.w;
+  }
+  return std::find(std::begin(beyond), std::end(beyond), 8) != std::end(beyond);
+}
+
+bool Renderer::Impl::MeshOutsideView(const gpu::Mesh& mesh, const glm::mat4& clip) const {
+  if (!state.skinned || !boneData || boneCount == 0) return OutsideView(clip, mesh.lowest, mesh.highest);
+  // Bones past what was handed over (or past the shader's room): no bound.
+  if (mesh.boneBoxes.size() > std::min<std::size_t>(boneCount, 128)) return false;
+  // A posed vertex is a weighted mean of its bones' moves of it (the weights
+  // sum to 1), so it lies in the box of every bone's move of the bind-pose box
+  // of the vertices that bone moves.
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (std::size_t b = 0; b < mesh.boneBoxes.size(); ++b) {
+    const auto& [low, high] = mesh.boneBoxes[b];
+    if (low.x > high.x) continue;
+    for (int c = 0; c < 8; ++c) {
+      const glm::vec3 p(boneData[b] * glm::vec4(c & 1 ? high.x : low.x, c & 2 ? high.y : low.y, c & 4 ? high.z : low.z, 1.0f));
+      lo = glm::min(lo, p), hi = glm::max(hi, p);
+    }
+  }
+  return lo.x <= hi.x && OutsideView(clip, lo, hi);
+}
+
 void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, const MeshData* data, bool depthWrite) {
+  // What lies wholly outside the view is not drawn: the rasterizer would work
+  // out its vertices and clip its triangles for nothing.
+  // Their pictures are still read (once): a thing coming into view then
+  // does not stop play to read a file.
+  const glm::mat4 clip = projection * viewMatrix * model;
+  if (Collecting() && mesh.chunks.empty() && MeshOutsideView(mesh, clip)) {
+    for (const MeshPart& part : mesh.parts) {
+      const MeshMaterial* fromFile = data ? data->FindMaterial(part.material) : nullptr;
+      const Resolved res = overrideMaterial.empty() ? Resolve(part.material, fromFile) : Resolve(overrideMaterial, nullptr);
+      if (res.material) Texture(res);
+    }
+    return;
+  }
   if (Collecting() && !mesh.chunks.empty()) {
     // A big mesh goes piece by piece, each with its own distance from the eye.
     partMaterials.clear();
     for (const MeshPart& part : mesh.parts) {
       const MeshMaterial* fromFile = data ? data->FindMaterial(part.material) : nullptr;
       partMaterials.push_back(overrideMaterial.empty() ? Resolve(part.material, fromFile) : Resolve(overrideMaterial, nullptr));
+      if (partMaterials.back().material) Texture(partMaterials.back());
     }
     for (const gpu::MeshChunk& c : mesh.chunks)
-      Collect(mesh, c.first, c.count, partMaterials[c.part], model, depthWrite, true, &c);
+      if (!OutsideView(clip, c.lowest, c.highest))
+        Collect(mesh, c.first, c.count, partMaterials[c.part], model, depthWrite, true, &c);
     return;
   }
   for (const MeshPart& part : mesh.parts) {

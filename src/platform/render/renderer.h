@@ -35,6 +35,7 @@ struct FrameStats {
   long long triangles = 0;
   int drawCalls = 0;
   int depthPasses = 0;
+  long long farSidesLeftOut = 0;  // triangles: far sides of closed solids seen from outside
   double passWall[kRenderPassCount] = {};
   double passCpu[kRenderPassCount] = {};
 };

@@ -429,7 +429,8 @@ TEST_F(FramePictureTest, ClosedSolidsLookAsOpenSurfacesFromEveryWhere) {
   const Eye eyes[] = {
       {"outside, above", {0, 120, 160}, {0, -0.5f, -1}, 3 * 12},
       {"in the big cube", {0, 20, -100}, {0.3f, -0.2f, 1}, 2 * 12},
-      {"so near a crate that the near plane cuts it", {70, 20, 23}, {0, 0, -1}, 2 * 12},
+      // (the fence cube beside this eye is out of view: not drawn at all)
+      {"so near a crate that the near plane cuts it", {70, 20, 23}, {0, 0, -1}, 1 * 12},
   };
   // A big cube of plain colour round the middle eye, two crates, a fence
   // cube with holes; mirrored: another crate drawn with X reversed.
@@ -444,7 +445,7 @@ TEST_F(FramePictureTest, ClosedSolidsLookAsOpenSurfacesFromEveryWhere) {
   for (const Eye& eye : eyes) {
     SCOPED_TRACE(eye.where);
     std::vector<std::vector<std::uint8_t>> pictures;
-    std::vector<long long> triangles;
+    std::vector<long long> leftOut;
     for (bool closed : {true, false}) {
       FrameScene t(dir);
       t.scene.Find("world")->SetVisible(false);
@@ -463,7 +464,7 @@ TEST_F(FramePictureTest, ClosedSolidsLookAsOpenSurfacesFromEveryWhere) {
         mirrored.SetScale({-1, 1, 1});
       }
       pictures.push_back(Frames(t));
-      triangles.push_back(renderer->Stats().triangles);
+      leftOut.push_back(renderer->Stats().farSidesLeftOut);
     }
     int differing = 0, drawn = 0;
     for (size_t i = 0; i < pictures[0].size(); i += 4) {
@@ -474,7 +475,88 @@ TEST_F(FramePictureTest, ClosedSolidsLookAsOpenSurfacesFromEveryWhere) {
     }
     EXPECT_EQ(differing, 0) << "pixels differ between the closed cubes and the same faces left open";
     EXPECT_GT(drawn, kWidth * kHeight / 10) << "the cubes are hardly in view";
-    EXPECT_EQ(triangles[1] - triangles[0], eye.skipped) << "triangles left out of the round of far sides";
+    EXPECT_EQ(leftOut[0], eye.skipped) << "triangles of the closed cubes left out of the round of far sides";
+    EXPECT_EQ(leftOut[1], 0) << "open surfaces keep their far sides";
+  }
+}
+
+// A character of one box on bone "body", at x = 3000 in its bind pose
+// (frame 0); frame 1 moves the bone back by 3000 and frame 2 by 6000.
+std::string FarCharacterSmd() {
+  std::ostringstream s;
+  s << "version 1\nnodes\n0 \"root\" -1\n1 \"body\" 0\nend\nskeleton\n";
+  for (int t = 0; t < 3; ++t) s << "time " << t << "\n0 0 0 0 0 0 0\n1 " << 3000 - 3000 * t << " 20 -60 0 0 0\n";
+  s << "end\ntriangles\n";
+  MeshData box;
+  AddCube(box, "skin", {0, 0, 0}, 15);
+  for (std::size_t i = 0; i < box.indices.size(); ++i) {
+    if (i % 3 == 0) s << "skin.png\n";
+    const MeshVertex& v = box.vertices[box.indices[i]];
+    s << "1 " << v.position.x + 3000 << " " << v.position.y + 20 << " " << v.position.z - 60 << " " << v.normal.x
+      << " " << v.normal.y << " " << v.normal.z << " " << v.uv.x << " " << v.uv.y << "\n";
+  }
+  s << "end\n";
+  return s.str();
+}
+
+// What lies wholly outside the view is left out, but nothing that shows: a
+// crate behind the eye is not drawn; a character whose bind pose is far off
+// to the side is drawn when its pose brings it into view, and left out when
+// the pose takes it the other way.
+TEST_F(FramePictureTest, OnlyWhatLiesWhollyOutsideTheViewIsLeftOut) {
+  std::ofstream(dir / "far.smd") << FarCharacterSmd();
+  struct Case {
+    const char* what;
+    int frame;               // of the character
+    bool crateBehind;        // a crate behind the eye as well
+    long long triangles;     // drawn of the character and the crate
+    bool characterShows;
+  };
+  // The character and the crate are drawn without blur or fog; the picture
+  // without them is the reference.
+  const Case cases[] = {
+      {"posed into view", 1, true, 12, true},
+      {"in its bind pose, off to the side", 0, false, 0, false},
+      {"posed off to the other side", 2, false, 0, false},
+  };
+  long long alone = -1;
+  std::vector<std::uint8_t> without;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool with : {false, true}) {
+      FrameScene t(dir);
+      t.scene.Find("world")->SetVisible(false);
+      if (with) {
+        auto& guy = t.scene.AddChild<Actor>("far");
+        guy.materials = &t.materials;
+        guy.LoadMesh((dir / "far.smd").string());
+        guy.player.interval = 0;
+        guy.player.currentFrame = c.frame;
+        if (c.crateBehind) {
+          auto& crate = t.scene.AddChild<FreeForm>("behind");
+          crate.materials = &t.materials;
+          MeshData m;
+          AddCube(m, "crate", {0, 45, 200}, 20);
+          crate.SetMesh(std::move(m));
+        }
+      }
+      renderer->SetMaterials(&t.materials);
+      const ViewSettings view{.background = {0.0f, 0.5f, 0.75f, 1.0f}};
+      renderer->BeginFrame(kWidth, kHeight, view);
+      renderer->DrawScene(t.scene, *t.camera);
+      renderer->FinishScene();
+      window->Present();
+      const std::vector<std::uint8_t> px = renderer->ReadPixels();
+      if (!with) {
+        alone = renderer->Stats().triangles;
+        without = px;
+        continue;
+      }
+      int differing = 0;
+      for (size_t i = 0; i < px.size(); ++i) differing += px[i] != without[i];
+      EXPECT_EQ(renderer->Stats().triangles - alone, c.triangles);
+      EXPECT_EQ(differing > 100, c.characterShows) << differing << " values differ from the picture without it";
+    }
   }
 }
 }  // namespace
