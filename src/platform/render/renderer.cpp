@@ -578,9 +578,9 @@ bool Renderer::Impl::MeshOutsideView(const gpu::Mesh& mesh, const glm::mat4& cli
 
 void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, const MeshData* data, bool depthWrite) {
   // What lies wholly outside the view is not drawn: the rasterizer would work
-  // out its vertices and clip its triangles for nothing.
-  // Their pictures are still read (once): a thing coming into view then
-  // does not stop play to read a file.
+  // out its vertices and clip its triangles for nothing. Its pictures are
+  // still read (once), so that nothing stops play to read a file when it
+  // comes into view.
   const glm::mat4 clip = projection * viewMatrix * model;
   if (Collecting() && mesh.chunks.empty() && MeshOutsideView(mesh, clip)) {
     for (const MeshPart& part : mesh.parts) {

@@ -180,13 +180,13 @@ struct Renderer::Impl {
   // Which faces of the solid draws a round draws (see DrawScene).
   enum class Faces { All, TowardsEye, AwayFromEye };
   void DrawCollected(const std::vector<CollectedDraw>& draws, Faces faces);
-  // Whether, for this draw, the faces of its closed surfaces turned away
-  // from the eye are all hidden by their own faces turned towards it.
   // Whether the box (model space) lies wholly outside the view of the
   // matrix (projection * view * model): beyond one side of it.
   static bool OutsideView(const glm::mat4& clip, const glm::vec3& lowest, const glm::vec3& highest);
   // The same for a whole mesh as it is drawn now (posed, when skinned).
   bool MeshOutsideView(const gpu::Mesh& mesh, const glm::mat4& clip) const;
+  // Whether, for this draw, the faces of its closed surfaces turned away
+  // from the eye are all hidden by their own faces turned towards it.
   bool ClosedSidesHidden(const CollectedDraw& d) const;
   float nearReach = 0;  // from the eye to the near plane's corners; 0 for a parallel projection
   // True while the main pass's walk collects draws instead of drawing.
