@@ -71,8 +71,11 @@ void WalkScript::Hold(const std::string& ch, long frames) {
 }
 
 std::vector<glm::vec3> PlanLegs(const WalkGrid& grid, glm::vec3 from, glm::vec3 target) {
-  const int start = grid.PlaceAt(from);
-  const std::vector<bool> reach = grid.ReachableFrom(from);
+  // Looked up a step above the floor: on a ramp the middle of the hero's
+  // place can lie a little higher than where he stands.
+  const glm::vec3 above = from + glm::vec3(0, kStepHeight, 0);
+  const int start = grid.PlaceAt(above);
+  const std::vector<bool> reach = grid.ReachableFrom(above);
   // The open place nearest under the target.
   int goal = -1;
   float best = std::numeric_limits<float>::max();

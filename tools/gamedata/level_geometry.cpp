@@ -11,7 +11,7 @@ namespace gamedata {
 glm::vec3 WorldToFile(glm::vec3 w) { return {w.x, -w.z, w.y}; }
 glm::vec3 FileToWorld(glm::vec3 f) { return {f.x, f.z, -f.y}; }
 
-void LevelBuilder::Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, int material) {
+void LevelBuilder::Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, int material, bool hidden) {
   // Corners that repeat their neighbour are dropped: a quad with two equal
   // corners is a triangle (the ramps' sides), fewer corners give nothing.
   glm::vec3 corners[4];
@@ -20,7 +20,7 @@ void LevelBuilder::Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, int 
     if (n == 0 || (p != corners[n - 1] && p != corners[0])) corners[n++] = p;
   if (n < 3) return;
   a = corners[0], b = corners[1], c = corners[2];
-  Bucket& bucket = buckets_.at(static_cast<size_t>(material));
+  Bucket& bucket = buckets_.at(static_cast<size_t>(material) + (hidden ? materials_.size() : 0));
   const float tile = materials_[static_cast<size_t>(material)].tile;
   // Texture axes: along the first edge and across it, in world units, offset
   // by the world position so that neighbouring faces line up.
@@ -41,17 +41,17 @@ void LevelBuilder::Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, int 
     for (std::uint32_t i : {0u, 2u, 3u}) bucket.indices.push_back(base + i);
 }
 
-void LevelBuilder::Box(glm::vec3 lo, glm::vec3 hi, int m, bool bottom) {
+void LevelBuilder::Box(glm::vec3 lo, glm::vec3 hi, int m, bool bottomShows) {
   const float x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
-  Quad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, m);  // top
-  if (bottom) Quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, m);
+  Quad({x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, m);                // top
+  Quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, m, !bottomShows);  // bottom
   Quad({x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, m);  // -Z
   Quad({x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {x0, y0, z1}, m);  // +Z
   Quad({x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}, {x0, y0, z0}, m);  // -X
   Quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}, m);  // +X
 }
 
-void LevelBuilder::Ramp(float x0, float z0, float x1, float z1, float y0, float y1, bool alongX, int m) {
+void LevelBuilder::Ramp(float x0, float z0, float x1, float z1, float y0, float y1, bool alongX, int m, bool bottom) {
   // Heights y0 at the low-coordinate end and y1 at the other; solid down to
   // the lower of the two.
   const float base = std::min(y0, y1);
@@ -68,6 +68,7 @@ void LevelBuilder::Ramp(float x0, float z0, float x1, float z1, float y0, float 
     Quad({x0, base, z1}, {x0, y1, z1}, {x0, y0, z0}, {x0, base, z0}, m);
     Quad({x1, base, z0}, {x1, y0, z0}, {x1, y1, z1}, {x1, base, z1}, m);
   }
+  if (bottom) Quad({x0, base, z0}, {x1, base, z0}, {x1, base, z1}, {x0, base, z1}, m, true);
 }
 
 namespace {
@@ -129,9 +130,10 @@ std::vector<MeshPart> LevelBuilder::Parts() const {
     // whole triangles, each piece with its own vertices.
     for (size_t t0 = 0; t0 < b.indices.size(); t0 += 3 * 20000) {
       MeshPart part;
-      part.name = materials_[i].name.substr(0, 6) + std::to_string(parts.size());
-      part.material = materials_[i].name;
-      part.texture = materials_[i].texture;
+      const LevelMaterial& material = materials_[i % materials_.size()];
+      part.name = material.name.substr(0, 6) + std::to_string(parts.size());
+      part.material = material.name;
+      part.texture = material.texture;
       part.diffuse = glm::vec3(1.0f);
       std::vector<std::int64_t> remap(b.positions.size(), -1);
       for (size_t k = t0; k < std::min(b.indices.size(), t0 + 3 * 20000); ++k) {

@@ -28,12 +28,17 @@ class LevelBuilder {
  public:
   explicit LevelBuilder(std::vector<LevelMaterial> materials) : materials_(std::move(materials)) {}
 
-  // An axis-aligned box; the bottom face is left out unless asked for
-  // (nothing sees the underside of what stands on the floor).
-  void Box(glm::vec3 min, glm::vec3 max, int material, bool bottom = false);
+  // An axis-aligned box, closed on all six sides: the game's renderer skips
+  // the far faces of a closed solid it sees from outside, so even a bottom
+  // nobody sees saves work. Unless it shows (a deck, a lintel), the bottom
+  // goes to a mesh of its own, so that it leaves the normals the sides are
+  // given where they meet it as they were.
+  void Box(glm::vec3 min, glm::vec3 max, int material, bool bottomShows = false);
   // A ramp over the rectangle [x0,x1] x [z0,z1] rising from height y0 to y1
-  // along +X (alongX) or +Z; solid below, with side faces.
-  void Ramp(float x0, float z0, float x1, float z1, float y0, float y1, bool alongX, int material);
+  // along +X (alongX) or +Z; solid below, with side faces and, unless it is
+  // ground that nothing lies under (a beach), a hidden bottom.
+  void Ramp(float x0, float z0, float x1, float z1, float y0, float y1, bool alongX, int material,
+            bool bottom = true);
   // A wall along X (fixed z) or along Z (fixed x) from a to b, thickness t,
   // height h over base y, with door gaps given as centre positions along the
   // wall, each gap wide and doorHeight tall (a lintel closes it above).
@@ -49,8 +54,9 @@ class LevelBuilder {
   std::vector<MeshPart> Parts() const;
 
  private:
-  // A quad a-b-c-d (counter-clockwise seen from its front), uv by world size.
-  void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, int material);
+  // A quad a-b-c-d (counter-clockwise seen from its front), uv by world size;
+  // hidden: to the material's mesh of faces nobody sees.
+  void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, int material, bool hidden = false);
 
   struct Bucket {
     std::vector<glm::vec3> positions;
@@ -58,7 +64,8 @@ class LevelBuilder {
     std::vector<std::uint32_t> indices;
   };
   std::vector<LevelMaterial> materials_;
-  std::vector<Bucket> buckets_ = std::vector<Bucket>(materials_.size());
+  // A bucket a material, then one a material for hidden faces.
+  std::vector<Bucket> buckets_ = std::vector<Bucket>(2 * materials_.size());
 };
 
 }  // namespace gamedata

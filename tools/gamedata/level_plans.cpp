@@ -85,7 +85,7 @@ LevelPlan Harbour() {
   plan.captions = {"Склады у моря", "Ключи спрятаны в складах", "Выход ждёт на берегу", "Осторожно: мины!"};
   LevelBuilder& g = plan.geometry;
   g.Ground(-1200, -1200, 3200, 2400, 0, 20, kGround);
-  g.Ramp(-1200, 2400, 3200, 3400, 0, -300, false, kGround);  // the beach
+  g.Ramp(-1200, 2400, 3200, 3400, 0, -300, false, kGround, false);  // the beach
   g.Ground(-1200, 3400, 3200, 5200, -300, 12, kGround);         // sea bed
   g.WallX(-1200, -1220, 3220, 0, 500, 40, {}, kWall);
   g.WallZ(-1200, -1200, 2400, 0, 500, 40, {}, kWall);
