@@ -67,7 +67,7 @@ glm::vec3 BoxCentre(const std::vector<V>& vertices, glm::vec3& lo, glm::vec3& hi
 // In a group the triangles of closed surfaces come first, surface by surface.
 std::vector<std::uint32_t> Chunked(const MeshData& mesh, const std::vector<MeshPart>& parts, glm::vec3 lo, glm::vec3 hi,
                                    int cellsAlong, std::vector<MeshChunk>& chunks) {
-  std::vector<std::pair<glm::vec3, glm::vec3>> boxes;
+  std::vector<Aabb> boxes;
   const std::vector<int> surface = ClosedSurfaces(mesh, boxes);
   const glm::vec3 extent = hi - lo;
   const float longest = std::max({extent.x, extent.y, extent.z, 1e-6f});
@@ -98,18 +98,17 @@ std::vector<std::uint32_t> Chunked(const MeshData& mesh, const std::vector<MeshP
       std::stable_sort(list.begin(), list.end(), [&](std::uint32_t a, std::uint32_t b) {
         return static_cast<unsigned>(surfaceAt(a)) < static_cast<unsigned>(surfaceAt(b));  // -1 sorts last
       });
-      MeshChunk chunk{.part = p, .first = static_cast<std::uint32_t>(out.size()),
-                      .count = static_cast<std::uint32_t>(list.size() * 3)};
+      MeshChunk chunk;
+      chunk.part = p;
+      chunk.first = static_cast<std::uint32_t>(out.size());
+      chunk.count = static_cast<std::uint32_t>(list.size() * 3);
       int lastSurface = -1;
-      chunk.lowest = glm::vec3(std::numeric_limits<float>::max());
-      chunk.highest = -chunk.lowest;
       for (std::uint32_t i : list) {
         for (std::uint32_t k = 0; k < 3; ++k) {
           out.push_back(mesh.indices[i + k]);
           const glm::vec3& at = mesh.vertices[out.back()].position;
           chunk.centre += at;
-          chunk.lowest = glm::min(chunk.lowest, at);
-          chunk.highest = glm::max(chunk.highest, at);
+          chunk.box.Add(at);
         }
         const int s = surfaceAt(i);
         if (s < 0) continue;
@@ -139,7 +138,7 @@ std::uint32_t FindRoot(std::vector<std::uint32_t>& parent, std::uint32_t x) {
 
 }  // namespace
 
-std::vector<int> ClosedSurfaces(const MeshData& mesh, std::vector<std::pair<glm::vec3, glm::vec3>>& boxes) {
+std::vector<int> ClosedSurfaces(const MeshData& mesh, std::vector<Aabb>& boxes) {
   boxes.clear();
   const std::size_t triangles = mesh.indices.size() / 3;
   std::vector<int> surface(triangles, -1);
@@ -190,7 +189,8 @@ std::vector<int> ClosedSurfaces(const MeshData& mesh, std::vector<std::pair<glm:
   struct Group {
     bool closed = true;
     double volume = 0;
-    glm::vec3 origin{0.0f}, lo{std::numeric_limits<float>::max()}, hi{-std::numeric_limits<float>::max()};
+    glm::vec3 origin{0.0f};
+    Aabb box;
     int index = -1;
   };
   std::unordered_map<std::uint32_t, Group> groups;
@@ -219,7 +219,7 @@ std::vector<int> ClosedSurfaces(const MeshData& mesh, std::vector<std::pair<glm:
     for (int k = 0; k < 3; ++k) p[k] = mesh.vertices[mesh.indices[t * 3 + static_cast<std::uint32_t>(k)]].position;
     if (fresh) g.origin = p[0];
     for (int k = 0; k < 3; ++k) {
-      g.lo = glm::min(g.lo, p[k]), g.hi = glm::max(g.hi, p[k]);
+      g.box.Add(p[k]);
       // Closed: each of its edges runs as often one way as the other in it.
       const std::uint32_t a = c[k], b = c[(k + 1) % 3];
       const auto back = ownRuns.find({root, key(b, a)});
@@ -234,7 +234,7 @@ std::vector<int> ClosedSurfaces(const MeshData& mesh, std::vector<std::pair<glm:
     if (!g.closed || !(g.volume > 0.0)) continue;
     if (g.index < 0) {
       g.index = static_cast<int>(boxes.size());
-      boxes.emplace_back(g.lo, g.hi);
+      boxes.push_back(g.box);
     }
     surface[t] = g.index;
   }
@@ -257,8 +257,7 @@ Mesh Upload(const MeshData& mesh) {
   }
   Mesh m = UploadVertices(mesh.vertices, indices, parts);
   m.centre = centre;
-  m.lowest = lo;
-  m.highest = hi;
+  m.box = {lo, hi};
   m.chunks = std::move(chunks);
   glVertexAttribI4i(3, 0, 0, 0, 0);
   glVertexAttrib4f(4, 1, 0, 0, 0);
@@ -268,15 +267,13 @@ Mesh Upload(const MeshData& mesh) {
 
 Mesh Upload(const SkinnedMesh& mesh) {
   Mesh m = UploadVertices(mesh.vertices, mesh.indices, mesh.parts);
-  m.centre = BoxCentre(mesh.vertices, m.lowest, m.highest);
+  m.centre = BoxCentre(mesh.vertices, m.box.min, m.box.max);
   for (const SkinnedVertex& v : mesh.vertices)
     for (int k = 0; k < 4; ++k) {
       if (v.weights[k] == 0.0f || v.bones[k] < 0) continue;
       const auto b = static_cast<std::size_t>(v.bones[k]);
-      if (b >= m.boneBoxes.size())
-        m.boneBoxes.resize(b + 1, {glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())});
-      m.boneBoxes[b].first = glm::min(m.boneBoxes[b].first, v.position);
-      m.boneBoxes[b].second = glm::max(m.boneBoxes[b].second, v.position);
+      if (b >= m.boneBoxes.size()) m.boneBoxes.resize(b + 1);
+      m.boneBoxes[b].Add(v.position);
     }
   Attrib(3, 4, GL_INT, sizeof(SkinnedVertex), offsetof(SkinnedVertex, bones));
   Attrib(4, 4, GL_FLOAT, sizeof(SkinnedVertex), offsetof(SkinnedVertex, weights));

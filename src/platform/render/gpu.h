@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/geom/box.h"
 #include "platform/geom/mesh.h"
 #include "platform/geom/skeleton.h"
 #include "platform/scene/image.h"
@@ -18,14 +19,14 @@ struct MeshChunk {
   std::uint32_t part = 0;
   std::uint32_t first = 0, count = 0;  // in the index buffer
   glm::vec3 centre{0.0f};              // of its triangles, model space
-  glm::vec3 lowest{0.0f}, highest{0.0f};  // the box of its triangles, model space
+  Aabb box;                            // of its triangles, model space
   // The chunk's first closedCount indices are triangles of closed surfaces
   // that face outwards (a crate, a pillar), whole or in part; closedBoxes
   // are those surfaces' boxes. Seen from outside all of these boxes (and no
   // nearer than the near plane), none of their faces turned away from the
   // eye can show.
   std::uint32_t closedCount = 0;
-  std::vector<std::pair<glm::vec3, glm::vec3>> closedBoxes;  // lowest, highest corner, model space
+  std::vector<Aabb> closedBoxes;  // model space
 };
 
 struct Mesh {
@@ -34,10 +35,10 @@ struct Mesh {
   bool skinned = false;
   std::vector<MeshPart> parts;
   glm::vec3 centre{0.0f};  // of the bounding box, model space
-  glm::vec3 lowest{0.0f}, highest{0.0f};  // the bounding box (a skinned mesh's in its bind pose)
-  // Skinned: per bone, the bind-pose box of the vertices it moves (lowest >
-  // highest where it moves none).
-  std::vector<std::pair<glm::vec3, glm::vec3>> boneBoxes;
+  Aabb box;                // the bounding box (a skinned mesh's in its bind pose)
+  // Skinned: per bone, the bind-pose box of the vertices it moves (empty
+  // where it moves none).
+  std::vector<Aabb> boneBoxes;
   std::vector<MeshChunk> chunks;  // empty: draw part by part
 };
 
@@ -69,8 +70,8 @@ unsigned CompileProgram(const std::string& vertexSource, const std::string& frag
 // blocks touch along an edge, more triangles meet there and the blocks stay
 // apart). A surface is closed when each of its edges runs as often one way
 // as the other within it, and it encloses a positive volume: its faces then
-// all turn outwards. boxes: each closed surface's lowest and highest corner.
-std::vector<int> ClosedSurfaces(const MeshData& mesh, std::vector<std::pair<glm::vec3, glm::vec3>>& boxes);
+// all turn outwards. boxes: each closed surface's box.
+std::vector<int> ClosedSurfaces(const MeshData& mesh, std::vector<Aabb>& boxes);
 
 // A unit sphere (radius 1) and a unit plane (1 x 1 in XY facing +Z).
 MeshData MakeSphereData(int slices, int stacks);

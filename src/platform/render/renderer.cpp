@@ -536,20 +536,28 @@ bool Renderer::Impl::ClosedSidesHidden(const CollectedDraw& d) const {
   const glm::mat3 turn(d.model);
   glm::mat3 spread;
   for (int c = 0; c < 3; ++c) spread[c] = glm::abs(turn[c]);
-  for (const auto& [lo, hi] : d.chunk->closedBoxes) {
-    const glm::vec3 centre = glm::vec3(d.model * glm::vec4(0.5f * (lo + hi), 1.0f));
-    const glm::vec3 half = spread * (0.5f * (hi - lo)) + glm::vec3(nearReach);
+  for (const Aabb& box : d.chunk->closedBoxes) {
+    const glm::vec3 centre = glm::vec3(d.model * glm::vec4(box.Centre(), 1.0f));
+    const glm::vec3 half = spread * (0.5f * box.Size()) + glm::vec3(nearReach);
     const glm::vec3 off = glm::abs(cameraPosition - centre);
     if (off.x <= half.x && off.y <= half.y && off.z <= half.z) return false;
   }
   return true;
 }
 
-bool Renderer::Impl::OutsideView(const glm::mat4& clip, const glm::vec3& lowest, const glm::vec3& highest) {
+namespace {
+
+// One of the box's eight corners (bits of c: the high side on X, Y, Z).
+glm::vec4 Corner(const Aabb& box, int c) {
+  return {c & 1 ? box.max.x : box.min.x, c & 2 ? box.max.y : box.min.y, c & 4 ? box.max.z : box.min.z, 1.0f};
+}
+
+}  // namespace
+
+bool Renderer::Impl::OutsideView(const glm::mat4& clip, const Aabb& box) {
   int beyond[6] = {};
   for (int c = 0; c < 8; ++c) {
-    const glm::vec4 p = clip * glm::vec4(c & 1 ? highest.x : lowest.x, c & 2 ? highest.y : lowest.y,
-                                         c & 4 ? highest.z : lowest.z, 1.0f);
+    const glm::vec4 p = clip * Corner(box, c);
     beyond[0] += p.x < -p.w, beyond[1] += p.x > p.w;
     beyond[2] += p.y < -p.w, beyond[3] += p.y > p.w;
     beyond[4] += p.z < -p.w, beyond[5] += p.z > p.w;
@@ -558,22 +566,17 @@ bool Renderer::Impl::OutsideView(const glm::mat4& clip, const glm::vec3& lowest,
 }
 
 bool Renderer::Impl::MeshOutsideView(const gpu::Mesh& mesh, const glm::mat4& clip) const {
-  if (!state.skinned || !boneData || boneCount == 0) return OutsideView(clip, mesh.lowest, mesh.highest);
+  if (!state.skinned || !boneData || boneCount == 0) return OutsideView(clip, mesh.box);
   // Bones past what was handed over (or past the shader's room): no bound.
   if (mesh.boneBoxes.size() > std::min<std::size_t>(boneCount, 128)) return false;
   // A posed vertex is a weighted mean of its bones' moves of it (the weights
   // sum to 1), so it lies in the box of every bone's move of the bind-pose box
   // of the vertices that bone moves.
-  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-  for (std::size_t b = 0; b < mesh.boneBoxes.size(); ++b) {
-    const auto& [low, high] = mesh.boneBoxes[b];
-    if (low.x > high.x) continue;
-    for (int c = 0; c < 8; ++c) {
-      const glm::vec3 p(boneData[b] * glm::vec4(c & 1 ? high.x : low.x, c & 2 ? high.y : low.y, c & 4 ? high.z : low.z, 1.0f));
-      lo = glm::min(lo, p), hi = glm::max(hi, p);
-    }
-  }
-  return lo.x <= hi.x && OutsideView(clip, lo, hi);
+  Aabb posed;
+  for (std::size_t b = 0; b < mesh.boneBoxes.size(); ++b)
+    if (!mesh.boneBoxes[b].Empty())
+      for (int c = 0; c < 8; ++c) posed.Add(glm::vec3(boneData[b] * Corner(mesh.boneBoxes[b], c)));
+  return !posed.Empty() && OutsideView(clip, posed);
 }
 
 void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, const MeshData* data, bool depthWrite) {
@@ -582,30 +585,33 @@ void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, co
   // still read (once), so that nothing stops play to read a file when it
   // comes into view.
   const glm::mat4 clip = projection * viewMatrix * model;
+  auto resolve = [&](const MeshPart& part) {
+    return overrideMaterial.empty() ? Resolve(part.material, data ? data->FindMaterial(part.material) : nullptr)
+                                    : Resolve(overrideMaterial, nullptr);
+  };
+  auto readPicture = [&](const Resolved& res) {
+    if (res.material) Texture(res);
+  };
   if (Collecting() && mesh.chunks.empty() && MeshOutsideView(mesh, clip)) {
-    for (const MeshPart& part : mesh.parts) {
-      const MeshMaterial* fromFile = data ? data->FindMaterial(part.material) : nullptr;
-      const Resolved res = overrideMaterial.empty() ? Resolve(part.material, fromFile) : Resolve(overrideMaterial, nullptr);
-      if (res.material) Texture(res);
-    }
+    for (const MeshPart& part : mesh.parts) readPicture(resolve(part));
     return;
   }
   if (Collecting() && !mesh.chunks.empty()) {
     // A big mesh goes piece by piece, each with its own distance from the eye.
     partMaterials.clear();
-    for (const MeshPart& part : mesh.parts) {
-      const MeshMaterial* fromFile = data ? data->FindMaterial(part.material) : nullptr;
-      partMaterials.push_back(overrideMaterial.empty() ? Resolve(part.material, fromFile) : Resolve(overrideMaterial, nullptr));
-      if (partMaterials.back().material) Texture(partMaterials.back());
-    }
+    for (const MeshPart& part : mesh.parts) partMaterials.push_back(resolve(part));
+    partShown.assign(mesh.parts.size(), 0);
     for (const gpu::MeshChunk& c : mesh.chunks)
-      if (!OutsideView(clip, c.lowest, c.highest))
+      if (!OutsideView(clip, c.box)) {
         Collect(mesh, c.first, c.count, partMaterials[c.part], model, depthWrite, true, &c);
+        partShown[c.part] = 1;
+      }
+    for (std::size_t p = 0; p < partShown.size(); ++p)
+      if (!partShown[p]) readPicture(partMaterials[p]);
     return;
   }
   for (const MeshPart& part : mesh.parts) {
-    const MeshMaterial* fromFile = data ? data->FindMaterial(part.material) : nullptr;
-    const Resolved res = overrideMaterial.empty() ? Resolve(part.material, fromFile) : Resolve(overrideMaterial, nullptr);
+    const Resolved res = resolve(part);
     if (Collecting()) {
       Collect(mesh, part.first, part.count, res, model, depthWrite, true);
       continue;

@@ -182,7 +182,7 @@ struct Renderer::Impl {
   void DrawCollected(const std::vector<CollectedDraw>& draws, Faces faces);
   // Whether the box (model space) lies wholly outside the view of the
   // matrix (projection * view * model): beyond one side of it.
-  static bool OutsideView(const glm::mat4& clip, const glm::vec3& lowest, const glm::vec3& highest);
+  static bool OutsideView(const glm::mat4& clip, const Aabb& box);
   // The same for a whole mesh as it is drawn now (posed, when skinned).
   bool MeshOutsideView(const gpu::Mesh& mesh, const glm::mat4& clip) const;
   // Whether, for this draw, the faces of its closed surfaces turned away
@@ -195,6 +195,7 @@ struct Renderer::Impl {
   void Collect(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count, const Resolved& res,
                const glm::mat4& model, bool depthWrite, bool lit, const gpu::MeshChunk* chunk = nullptr);
   std::vector<Resolved> partMaterials;  // scratch of DrawParts
+  std::vector<char> partShown;          // scratch of DrawParts: a piece of the part was collected
   void ApplyBlending(Blending blending, bool depthWrite);
   glm::vec3 FogColorFor(Blending blending) const;
   void UseMaterial(const Resolved& res, bool depthWrite);

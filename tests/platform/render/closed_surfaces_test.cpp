@@ -73,7 +73,7 @@ std::vector<Case> Cases() {
 TEST(ClosedSurfaces, OnlyWholeOutwardSurfacesAreClosed) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.what);
-    std::vector<std::pair<glm::vec3, glm::vec3>> boxes;
+    std::vector<Aabb> boxes;
     const std::vector<int> surface = ClosedSurfaces(c.mesh, boxes);
     std::string got;
     for (int s : surface) got += s >= 0 ? 'c' : 'o';
@@ -81,8 +81,7 @@ TEST(ClosedSurfaces, OnlyWholeOutwardSurfacesAreClosed) {
     for (int s : surface)
       if (s >= 0) {
         ASSERT_LT(static_cast<std::size_t>(s), boxes.size());
-        const auto [lo, hi] = boxes[static_cast<std::size_t>(s)];
-        EXPECT_NEAR(hi.x - lo.x, 2.0f, 1e-5f) << "a closed surface's box";
+        EXPECT_NEAR(boxes[static_cast<std::size_t>(s)].Size().x, 2.0f, 1e-5f) << "a closed surface's box";
       }
   }
 }
@@ -91,7 +90,7 @@ TEST(ClosedSurfaces, BrokenIndicesLeaveEverythingOpen) {
   MeshData m;
   AddCube(m, {0, 0, 0}, 1);
   m.indices[5] = 1000;
-  std::vector<std::pair<glm::vec3, glm::vec3>> boxes;
+  std::vector<Aabb> boxes;
   const std::vector<int> surface = ClosedSurfaces(m, boxes);
   for (int s : surface) EXPECT_EQ(s, -1);
   EXPECT_TRUE(boxes.empty());
