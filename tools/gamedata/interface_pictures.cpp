@@ -238,7 +238,11 @@ void MakeShaders(const Output& out) {
                  "  vec4 texel = texture(DiffuseMap, Uv);",
                  "  if (TextureMode == 1) colour *= texel;",
                  "  else if (TextureMode == 2) colour = texel;",
+                 "  // The game defines ALPHA_TEST 0 where the test can drop nothing: with no",
+                 "  // discard, hidden fragments are rejected before they are shaded.",
+                 "#if ALPHA_TEST",
                  "  if (colour.a < AlphaTest) discard;",
+                 "#endif",
                  "  if (FogOn) colour.rgb = mix(FogColor, colour.rgb, clamp(Fog, 0.0, 1.0));",
                  "  FragColor = colour;",
                  "}"});

@@ -390,7 +390,7 @@ void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
   }
   // A material with its own program draws with it, given the standard inputs.
   auto own_program = res.material && !depthPass ? programs.find(res.material) : programs.end();
-  if (own_program != programs.end() && own_program->second->Apply()) {
+  if (own_program != programs.end() && own_program->second->Apply(testAlpha > 0.0f)) {
     ShaderProgram& sp = *own_program->second;
     activeProgram = &sp;
     glUniform1i(sp.Uniform("DiffuseMap"), 0);
@@ -408,7 +408,7 @@ void Renderer::Impl::UseMaterial(const Resolved& res, bool depthWrite) {
     // program can keep the same look (the shadow-mapped level does).
     glUniform1i(sp.Uniform("TextureMode"), mode);
     glUniform2fv(sp.Uniform("UvScale"), 1, glm::value_ptr(uvScale));
-    glUniform1f(sp.Uniform("AlphaTest"), alphaTest);
+    glUniform1f(sp.Uniform("AlphaTest"), testAlpha);
     glUniform1i(sp.Uniform("FogOn"), view.fog);
     glUniform1f(sp.Uniform("FogStart"), view.fogStart);
     glUniform1f(sp.Uniform("FogEnd"), view.fogEnd);

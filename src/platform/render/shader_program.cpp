@@ -26,10 +26,24 @@ std::string ReadProgramFile(std::string_view file) {
   return text;
 }
 
+// The source with "#define ALPHA_TEST n" on the line after its #version line
+// (only comments may come before that), or at its start when it has none.
+std::string WithAlphaTest(const std::string& source, int alphaTest) {
+  const std::string define = "#define ALPHA_TEST " + std::to_string(alphaTest) + "\n";
+  std::size_t at = source.find("#version");
+  while (at != std::string::npos && at > 0 && source[at - 1] != '\n') at = source.find("#version", at + 1);
+  if (at == std::string::npos) return define + source;
+  const std::size_t end = source.find('\n', at);
+  if (end == std::string::npos) return source + "\n" + define;
+  return source.substr(0, end + 1) + define + source.substr(end + 1);
+}
+
 }  // namespace
 
 ShaderProgram::~ShaderProgram() {
-  if (handle_ && SDL_GL_GetCurrentContext()) glDeleteProgram(handle_);
+  if (SDL_GL_GetCurrentContext())
+    for (std::uint32_t h : handles_)
+      if (h) glDeleteProgram(h);
 }
 
 void ShaderProgram::LoadFromFiles(std::string_view vertexFile, std::string_view fragmentFile) {
@@ -43,9 +57,11 @@ void ShaderProgram::SetSources(std::string vertexSource, std::string fragmentSou
   vertex_ = std::move(vertexSource);
   fragment_ = std::move(fragmentSource);
   name_ = std::move(name);
-  if (handle_ && SDL_GL_GetCurrentContext()) glDeleteProgram(handle_);
-  handle_ = 0;
-  locations_.clear();
+  for (int v = 0; v < 2; ++v) {
+    if (handles_[v] && SDL_GL_GetCurrentContext()) glDeleteProgram(handles_[v]);
+    handles_[v] = 0;
+    locations_[v].clear();
+  }
 }
 
 void ShaderProgram::Set(std::string_view name, const Value& value) {
@@ -59,28 +75,33 @@ void ShaderProgram::SetTexture(std::string_view name, int unit, std::uint32_t te
 
 void ShaderProgram::Compile() {
   try {
-    handle_ = gpu::CompileProgram(vertex_, fragment_, name_);
+    for (int v = 0; v < 2; ++v) {
+      handles_[v] = gpu::CompileProgram(WithAlphaTest(vertex_, v), WithAlphaTest(fragment_, v), name_);
+      locations_[v].clear();
+    }
   } catch (const LoadError&) {
     enabled = false;  // reported once; its materials fall back to the standard look
     throw;
   }
-  locations_.clear();
   Log("RENDER", "program " + name_ + " compiled");
 }
 
 int ShaderProgram::Uniform(std::string_view name) {
-  auto it = locations_.find(name);
-  if (it != locations_.end()) return it->second;
+  auto& locations = locations_[current_];
+  auto it = locations.find(name);
+  if (it != locations.end()) return it->second;
   const std::string key(name);
-  int at = handle_ ? glGetUniformLocation(handle_, key.c_str()) : -1;
-  locations_.emplace(key, at);
+  const std::uint32_t handle = handles_[current_];
+  int at = handle ? glGetUniformLocation(handle, key.c_str()) : -1;
+  locations.emplace(key, at);
   return at;
 }
 
-bool ShaderProgram::Apply() {
+bool ShaderProgram::Apply(bool alphaTested) {
   if (!enabled || !HasSources()) return false;
-  if (!handle_) Compile();
-  glUseProgram(handle_);
+  if (!handles_[0] || !handles_[1]) Compile();
+  current_ = alphaTested ? 1 : 0;
+  glUseProgram(handles_[current_]);
   if (onApply) onApply(*this);
   for (const auto& [name, value] : params_) {
     int at = Uniform(name);

@@ -26,6 +26,10 @@ namespace platform {
 //   below), bool FogOn, float FogStart and FogEnd (eye distance), vec3
 //   FogColor, Ambient and LightDiffuse. The standard program flips uv's V.
 // Uniforms a program does not declare are skipped.
+// Each program is compiled twice, with ALPHA_TEST defined as 1 and as 0
+// (right after its #version line): the renderer draws with the second where
+// the material's alpha test can drop nothing, so a program that leaves its
+// discard out under "#if ALPHA_TEST" lets hidden fragments be rejected early.
 class ShaderProgram {
  public:
   ShaderProgram() = default;
@@ -61,10 +65,9 @@ class ShaderProgram {
   // Renderer side: compiles if needed and makes the program current with its
   // parameters; false when it has no sources or is disabled. Throws LoadError
   // for a compile error (once: the program is then disabled).
-  bool Apply();
+  bool Apply(bool alphaTested = true);
   void UnApply();
-  std::uint32_t Handle() const { return handle_; }
-  // Location of a uniform of the current program (-1 when absent).
+  // Location of a uniform of the program last applied (-1 when absent).
   int Uniform(std::string_view name);
 
  private:
@@ -77,8 +80,10 @@ class ShaderProgram {
   void Set(std::string_view name, const Value& value);
   std::string vertex_, fragment_, name_;
   std::map<std::string, Value, std::less<>> params_;
-  std::map<std::string, int, std::less<>> locations_;
-  std::uint32_t handle_ = 0;
+  // By ALPHA_TEST (0, 1); current_ is the one last applied.
+  std::map<std::string, int, std::less<>> locations_[2];
+  std::uint32_t handles_[2] = {0, 0};
+  int current_ = 1;
 };
 
 }  // namespace platform

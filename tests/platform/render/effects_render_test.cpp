@@ -230,6 +230,61 @@ TEST_F(EffectsRenderTest, DepthMapShadowFallsBehindTheBall) {
   EXPECT_NEAR(Mean(150, 112, 160, 128).r, Mean(70, 112, 80, 128).r, 40);
 }
 
+// A material's own program is compiled with ALPHA_TEST 1 and 0, and draws
+// with the second where its alpha test can drop nothing: red marks the first,
+// green the second. The file has a comment before its #version line.
+TEST_F(EffectsRenderTest, ProgramsDiscardOnlyWhereTheAlphaTestCanDropSomething) {
+  std::ofstream(dir / "vp.glsl") << kShadowVertex;
+  std::ofstream(dir / "fp.glsl") << R"(// red where fragments may be dropped
+#version 330 core
+uniform sampler2D DiffuseMap;
+uniform float AlphaTest;
+in vec2 Uv;
+out vec4 FragColor;
+void main() {
+  vec4 c = texture(DiffuseMap, Uv);
+#if ALPHA_TEST
+  if (c.a < AlphaTest) discard;
+  FragColor = vec4(1.0, 0.0, 0.0, 1.0);
+#else
+  FragColor = vec4(0.0, 1.0, 0.0, 1.0);
+#endif
+}
+)";
+  // 8 x 8: the left half see-through, the right half solid.
+  std::vector<std::uint8_t> half(8 * 8 * 4, 255);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 4; ++x) half[(y * 8 + x) * 4 + 3] = 0;
+  stbi_write_png((dir / "half.png").c_str(), 8, 8, 4, half.data(), 32);
+  WriteWhitePng("white.png");
+  ShaderProgram program;
+  program.LoadFromFiles((dir / "vp.glsl").string(), (dir / "fp.glsl").string());
+  auto& wall = scene.AddChild<FreeForm>("wall");
+  wall.SetScale(5);  // x from -5 to 5: pixels 80 to 240
+  struct Case {
+    Blending blending;
+    const char* picture;
+    glm::ivec3 left, right;
+  };
+  const glm::ivec3 red(255, 0, 0), green(0, 255, 0), none(0, 0, 0);
+  const Case cases[] = {
+      {Blending::Opaque, "half.png", green, green},
+      {Blending::AlphaTest50, "white.png", green, green},  // the test passes everything
+      {Blending::AlphaTest50, "half.png", none, red},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string("m") + c.picture + std::to_string(static_cast<int>(c.blending));
+    Material& m = materials.Add(name, c.picture);
+    m.blending = c.blending;
+    wall.SetMesh(Square(name));
+    renderer->SetMaterialProgram(m, &program);
+    Draw();
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Mean(95, 100, 145, 140), c.left);
+    EXPECT_EQ(Mean(175, 100, 225, 140), c.right);
+  }
+}
+
 TEST_F(EffectsRenderTest, BrokenProgramFilesAreReportedAndTheMaterialFallsBack) {
   std::ofstream(dir / "vp.glsl") << kShadowVertex;
   std::ofstream(dir / "bad_fp.glsl") << "#version 330 core\nvoid main() { this is not GLSL }\n";
