@@ -610,6 +610,35 @@ void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, co
       if (!partShown[p]) readPicture(partMaterials[p]);
     return;
   }
+  if (depthPass && MeshOutsideView(mesh, clip)) return;
+  if (depthPass && !mesh.chunks.empty()) {
+    // The depth map needs only what the light's view holds: runs of adjacent
+    // pieces of a part in one draw each.
+    std::uint32_t runPart = 0, runFirst = 0, runEnd = 0;
+    auto drawRun = [&] {
+      if (runEnd > runFirst) {
+        UseMaterial(resolve(mesh.parts[runPart]), depthWrite);
+        SetModel(model);
+        Draw(mesh, runFirst, runEnd - runFirst);
+        EndMaterial();
+      }
+      runFirst = runEnd = 0;
+    };
+    for (const gpu::MeshChunk& c : mesh.chunks) {
+      if (OutsideView(clip, c.box)) {
+        drawRun();
+        continue;
+      }
+      if (runEnd == runFirst || c.part != runPart || c.first != runEnd) {
+        drawRun();
+        runPart = c.part;
+        runFirst = c.first;
+      }
+      runEnd = c.first + c.count;
+    }
+    drawRun();
+    return;
+  }
   for (const MeshPart& part : mesh.parts) {
     const Resolved res = resolve(part);
     if (Collecting()) {

@@ -70,6 +70,23 @@ MeshData Square(const std::string& material) {
   return m;
 }
 
+// The same square cut into n x n cells: big enough to be drawn in pieces.
+MeshData Grid(const std::string& material, int n) {
+  MeshData m;
+  for (int y = 0; y <= n; ++y)
+    for (int x = 0; x <= n; ++x) {
+      const float u = static_cast<float>(x) / n, v = static_cast<float>(y) / n;
+      m.vertices.push_back({{2 * u - 1, 2 * v - 1, 0}, {0, 0, 1}, {u, v}});
+    }
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const auto a = static_cast<std::uint32_t>(y * (n + 1) + x), b = a + 1, c = a + n + 2, d = a + n + 1;
+      m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+    }
+  m.parts.push_back({material, 0, static_cast<std::uint32_t>(m.indices.size())});
+  return m;
+}
+
 class EffectsRenderTest : public ::testing::Test {
  protected:
   static constexpr int kWidth = 320, kHeight = 240;
@@ -217,12 +234,32 @@ TEST_F(EffectsRenderTest, DepthMapShadowFallsBehindTheBall) {
   EXPECT_EQ(offsetCalls, 1);
   EXPECT_NE(depthMap.DepthTexture(), 0u);
   EXPECT_EQ(lightView, lightCamera.ViewMatrix());
-  glm::ivec3 shadow = Mean(150, 112, 160, 128);  // the wall's centre, behind the ball
-  glm::ivec3 lit = Mean(70, 112, 80, 128);
-  EXPECT_GT(lit.r, shadow.r + 50) << "lit " << lit.r << ", shadow " << shadow.r;
-  glm::ivec3 ball_seen = Mean(200, 115, 210, 125);  // (2, 0, 2) maps to (200, 120); lit from the right
-  EXPECT_GT(ball_seen.g, 100);
-  EXPECT_LT(ball_seen.b, ball_seen.g / 2);
+  auto expectShadow = [&] {
+    glm::ivec3 shadow = Mean(150, 112, 160, 128);  // the wall's centre, behind the ball
+    glm::ivec3 lit = Mean(70, 112, 80, 128);
+    EXPECT_GT(lit.r, shadow.r + 50) << "lit " << lit.r << ", shadow " << shadow.r;
+    glm::ivec3 ball_seen = Mean(200, 115, 210, 125);  // (2, 0, 2) maps to (200, 120); lit from the right
+    EXPECT_GT(ball_seen.g, 100);
+    EXPECT_LT(ball_seen.b, ball_seen.g / 2);
+  };
+  expectShadow();
+
+  // A wall far wider than the light's view, drawn in pieces: the depth map
+  // takes only the pieces the light sees, and the shadow falls as before.
+  constexpr int kCells = 128;
+  wall.SetMesh(Grid("ShadowMapped", kCells));
+  wall.SetScale(2000);
+  Draw();
+  expectShadow();
+  const long long withMap = renderer->Stats().triangles;
+  depthMap.SetVisible(false);
+  Draw();
+  depthMap.SetVisible(true);
+  const long long inDepthMap = withMap - renderer->Stats().triangles;
+  EXPECT_GT(inDepthMap, 0);
+  EXPECT_LT(inDepthMap, kCells * kCells * 2 / 2);  // the light sees about a third of it
+  wall.SetMesh(Square("ShadowMapped"));
+  wall.SetScale(10);
 
   // Without the program the wall is plain white: no shadow.
   renderer->SetMaterialProgram(*materials.Find("ShadowMapped"), nullptr);
