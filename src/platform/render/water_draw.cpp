@@ -53,6 +53,9 @@ void Renderer::Impl::DrawWater(WaterPlane& w, const glm::mat4& model) {
       gpu::Free(slot.mesh);
       slot.mesh = gpu::Upload(grid);
     }
+    // Its box follows the heights: the chunk boxes of the upload do not.
+    slot.mesh.box = {};
+    for (const MeshVertex& v : grid.vertices) slot.mesh.box.Add(v.position);
     slot.revision = w.Revision();
     slot.resolution = w.Resolution();
   }
@@ -66,6 +69,8 @@ void Renderer::Impl::DrawWater(WaterPlane& w, const glm::mat4& model) {
   const Resolved res{water, &own};
   const auto count = static_cast<std::uint32_t>(slot.mesh.indexCount);
   if (Collecting()) {
+    // Out of view, its grid of triangles would only be clipped away.
+    if (OutsideView(projection * viewMatrix * model, slot.mesh.box)) return;
     Collect(slot.mesh, 0, count, res, model, false, true);
     return;
   }

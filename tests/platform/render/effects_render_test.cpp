@@ -180,6 +180,16 @@ TEST_F(EffectsRenderTest, WaterGridShowsAndFollowsItsRipples) {
   glm::ivec3 rippled = Mean(120, 130, 200, 200);
   EXPECT_NE(rippled, Mean(0, 0, 1, 1)) << "sanity";
   EXPECT_GT(glm::length(glm::vec3(rippled - calm)), 0.0f) << "the ripple did not reach the picture";
+  // Turned away from it, the water's grid is left out; turned back, it shows again.
+  const long long seen = renderer->Stats().triangles;
+  EXPECT_GT(seen, 0);
+  camera->SetDirection(0, 0, 1);
+  Draw();
+  EXPECT_EQ(renderer->Stats().triangles, 0);
+  camera->SetDirection(0, 0, -1);
+  Draw();
+  EXPECT_EQ(renderer->Stats().triangles, seen);
+  EXPECT_EQ(Mean(120, 130, 200, 200), rippled);
 }
 
 TEST_F(EffectsRenderTest, DepthMapShadowFallsBehindTheBall) {
