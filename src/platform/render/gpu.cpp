@@ -282,6 +282,13 @@ Mesh Upload(const SkinnedMesh& mesh) {
   return m;
 }
 
+void UpdateVertices(Mesh& m, const std::vector<MeshVertex>& vertices) {
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data());
+  m.centre = BoxCentre(vertices, m.box.min, m.box.max);
+  m.chunks.clear();
+}
+
 void Free(Mesh& m) {
   if (m.vao) glDeleteVertexArrays(1, &m.vao);
   if (m.vbo) glDeleteBuffers(1, &m.vbo);

@@ -50,6 +50,10 @@ struct Mesh {
 // unchanged.
 Mesh Upload(const MeshData& mesh);
 Mesh Upload(const SkinnedMesh& mesh);
+// New positions for the same vertices of an uploaded static mesh (same count
+// and order): its box and centre follow them; its chunks, whose boxes would
+// not, are dropped.
+void UpdateVertices(Mesh& mesh, const std::vector<MeshVertex>& vertices);
 void Free(Mesh& mesh);
 // Triangles [first, first + count) of the index buffer.
 void DrawRange(const Mesh& mesh, std::uint32_t first, std::uint32_t count);

@@ -592,8 +592,9 @@ void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, co
   auto readPicture = [&](const Resolved& res) {
     if (res.material) Texture(res);
   };
-  if (Collecting() && mesh.chunks.empty() && MeshOutsideView(mesh, clip)) {
-    for (const MeshPart& part : mesh.parts) readPicture(resolve(part));
+  if ((Collecting() || depthPass) && MeshOutsideView(mesh, clip)) {
+    if (Collecting())
+      for (const MeshPart& part : mesh.parts) readPicture(resolve(part));
     return;
   }
   if (Collecting() && !mesh.chunks.empty()) {
@@ -610,7 +611,6 @@ void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, co
       if (!partShown[p]) readPicture(partMaterials[p]);
     return;
   }
-  if (depthPass && MeshOutsideView(mesh, clip)) return;
   if (depthPass && !mesh.chunks.empty()) {
     // The depth map needs only what the light's view holds: runs of adjacent
     // pieces of a part in one draw each.

@@ -63,9 +63,10 @@ class ShaderProgram {
   std::function<void(ShaderProgram&)> onApply, onUnApply;
 
   // Renderer side: compiles if needed and makes the program current with its
-  // parameters; false when it has no sources or is disabled. Throws LoadError
+  // parameters (the ALPHA_TEST 1 or 0 variant); false when it has no sources
+  // or is disabled. Throws LoadError
   // for a compile error (once: the program is then disabled).
-  bool Apply(bool alphaTested = true);
+  bool Apply(bool alphaTested);
   void UnApply();
   // Location of a uniform of the program last applied (-1 when absent).
   int Uniform(std::string_view name);

@@ -46,16 +46,11 @@ void Renderer::Impl::DrawWater(WaterPlane& w, const glm::mat4& model) {
     const bool refill = slot.mesh.vao && slot.resolution == w.Resolution();
     WaterGrid(w, grid, !refill);
     if (refill) {
-      glBindBuffer(GL_ARRAY_BUFFER, slot.mesh.vbo);
-      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(grid.vertices.size() * sizeof(MeshVertex)),
-                      grid.vertices.data());
+      gpu::UpdateVertices(slot.mesh, grid.vertices);
     } else {
       gpu::Free(slot.mesh);
       slot.mesh = gpu::Upload(grid);
     }
-    // Its box follows the heights: the chunk boxes of the upload do not.
-    slot.mesh.box = {};
-    for (const MeshVertex& v : grid.vertices) slot.mesh.box.Add(v.position);
     slot.revision = w.Revision();
     slot.resolution = w.Resolution();
   }
