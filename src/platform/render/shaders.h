@@ -30,12 +30,15 @@ uniform vec3 uLightDiffuse;
 uniform vec3 uAmbient;
 uniform float uFogStart;
 uniform float uFogEnd;
+uniform vec4 uDiffuse;
 out vec2 vUv;
 // The fog's share before clamping: linear in the eye-space depth, so
 // interpolating it per pixel gives exactly what working it out there would.
 out float vFog;
 #if LIGHT > 1
 // Two-sided lighting: back faces are lit as if their normal were reversed.
+// The light comes times the diffuse colour, which is the same at every
+// vertex of a draw: one product a vertex instead of one a pixel.
 out vec3 vLightFront;
 out vec3 vLightBack;
 #endif
@@ -51,8 +54,8 @@ void main() {
 #if LIGHT > 1
   vec3 normal = normalize(mat3(model) * (uFlipNormals ? -aNormal : aNormal));
   float facing = dot(normal, normalize(uLightPosition - world.xyz));
-  vLightFront = uAmbient + uLightDiffuse * max(facing, 0.0);
-  vLightBack = uAmbient + uLightDiffuse * max(-facing, 0.0);
+  vLightFront = uDiffuse.rgb * (uAmbient + uLightDiffuse * max(facing, 0.0));
+  vLightBack = uDiffuse.rgb * (uAmbient + uLightDiffuse * max(-facing, 0.0));
 #endif
   vUv = vec2(aUv.x, 1.0 - aUv.y) * uUvScale;
   vec4 eye = uView * world;
@@ -81,11 +84,13 @@ uniform float uFogEnd;
 uniform vec3 uFogColor;
 out vec4 outColor;
 void main() {
-  vec4 color = uDiffuse;
 #if LIGHT > 1
-  color.rgb *= gl_FrontFacing ? vLightFront : vLightBack;
-#elif LIGHT > 0
+  vec4 color = vec4(gl_FrontFacing ? vLightFront : vLightBack, uDiffuse.a);
+#else
+  vec4 color = uDiffuse;
+#if LIGHT > 0
   color.rgb *= uAmbient;
+#endif
 #endif
 #if TEX == 1
   color *= texture(uTexture, vUv);
