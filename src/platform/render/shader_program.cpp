@@ -40,10 +40,15 @@ std::string WithAlphaTest(const std::string& source, int alphaTest) {
 
 }  // namespace
 
-ShaderProgram::~ShaderProgram() {
-  if (SDL_GL_GetCurrentContext())
-    for (std::uint32_t h : handles_)
-      if (h) glDeleteProgram(h);
+ShaderProgram::~ShaderProgram() { Release(); }
+
+void ShaderProgram::Release() {
+  const bool context = SDL_GL_GetCurrentContext() != nullptr;
+  for (int v = 0; v < 2; ++v) {
+    if (handles_[v] && context) glDeleteProgram(handles_[v]);
+    handles_[v] = 0;
+    locations_[v].clear();
+  }
 }
 
 void ShaderProgram::LoadFromFiles(std::string_view vertexFile, std::string_view fragmentFile) {
@@ -57,11 +62,7 @@ void ShaderProgram::SetSources(std::string vertexSource, std::string fragmentSou
   vertex_ = std::move(vertexSource);
   fragment_ = std::move(fragmentSource);
   name_ = std::move(name);
-  for (int v = 0; v < 2; ++v) {
-    if (handles_[v] && SDL_GL_GetCurrentContext()) glDeleteProgram(handles_[v]);
-    handles_[v] = 0;
-    locations_[v].clear();
-  }
+  Release();
 }
 
 void ShaderProgram::Set(std::string_view name, const Value& value) {

@@ -64,8 +64,8 @@ class ShaderProgram {
 
   // Renderer side: compiles if needed and makes the program current with its
   // parameters (the ALPHA_TEST 1 or 0 variant); false when it has no sources
-  // or is disabled. Throws LoadError
-  // for a compile error (once: the program is then disabled).
+  // or is disabled. Throws LoadError for a compile error (once: the program
+  // is then disabled).
   bool Apply(bool alphaTested);
   void UnApply();
   // Location of a uniform of the program last applied (-1 when absent).
@@ -79,6 +79,7 @@ class ShaderProgram {
   };
   using Value = std::variant<float, int, glm::vec3, glm::vec4, glm::mat4, TextureParam>;
   void Set(std::string_view name, const Value& value);
+  void Release();  // both compiled variants, and their uniform locations
   std::string vertex_, fragment_, name_;
   std::map<std::string, Value, std::less<>> params_;
   // By ALPHA_TEST (0, 1); current_ is the one last applied.

@@ -12,6 +12,7 @@
 #include "../../support/offscreen_gl.h"
 #include "platform/core/error.h"
 #include "platform/render/depth_map.h"
+#include "platform/render/gpu.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shader_program.h"
 #include "platform/scene/scene.h"
@@ -72,17 +73,8 @@ MeshData Square(const std::string& material) {
 
 // The same square cut into n x n cells: big enough to be drawn in pieces.
 MeshData Grid(const std::string& material, int n) {
-  MeshData m;
-  for (int y = 0; y <= n; ++y)
-    for (int x = 0; x <= n; ++x) {
-      const float u = static_cast<float>(x) / n, v = static_cast<float>(y) / n;
-      m.vertices.push_back({{2 * u - 1, 2 * v - 1, 0}, {0, 0, 1}, {u, v}});
-    }
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const auto a = static_cast<std::uint32_t>(y * (n + 1) + x), b = a + 1, c = a + n + 2, d = a + n + 1;
-      m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
-    }
+  MeshData m = gpu::MakePlaneData(n);  // the unit square
+  for (MeshVertex& v : m.vertices) v.position *= 2.0f;
   m.parts.push_back({material, 0, static_cast<std::uint32_t>(m.indices.size())});
   return m;
 }
