@@ -12,6 +12,7 @@
 // of the build this program belongs to). It is copied to a temporary folder.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,15 +20,19 @@
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <time.h>
 #include <unistd.h>
 
+#include "characters/bot_behaviour.h"
 #include "characters/bot_body.h"
 #include "engine/engine.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/geom/octree.h"
+#include "platform/scene/freeform.h"
 #include "platform/physics/collision_manager.h"
 #include "platform/scene/actor_proxy.h"
 #include "platform/window/dialogs.h"
@@ -98,6 +103,34 @@ void Report(const char* what, const Series& s) {
               s.AllocsPerFrame(), s.FramesWithAllocs(), s.ms.size());
 }
 
+// Whether a segment crosses any triangle of the level's octree, each tested
+// in turn (Möller-Trumbore), a little short of both ends.
+bool CrossesLevel(const platform::Octree& level, const glm::vec3& a, const glm::vec3& b) {
+  const glm::vec3 d = b - a;
+  for (std::uint32_t t = 0; t < level.TriangleCount(); ++t) {
+    const auto c = level.Triangle(t);
+    const glm::vec3 e1 = c[1] - c[0], e2 = c[2] - c[0];
+    const glm::vec3 p = glm::cross(d, e2);
+    const float det = glm::dot(e1, p);
+    if (std::abs(det) < 1e-9f) continue;
+    const glm::vec3 o = a - c[0];
+    const float u = glm::dot(o, p) / det;
+    if (u < 0 || u > 1) continue;
+    const glm::vec3 q = glm::cross(o, e1);
+    const float v = glm::dot(d, q) / det;
+    if (v < 0 || u + v > 1) continue;
+    const float w = glm::dot(e2, q) / det;
+    if (w > 0.01f && w < 0.99f) return true;
+  }
+  return false;
+}
+
+// Per bot: the start of its current stretch of walking.
+struct WalkWatch {
+  glm::vec3 from{0.0f};
+  double time = 0;
+};
+
 fs::path DefaultData(const char* argv0) {
   std::error_code ec;
   const fs::path self = fs::canonical(fs::path(argv0), ec);
@@ -125,7 +158,10 @@ int main(int argc, char** argv) {
   fs::copy(data, folder, fs::copy_options::recursive);
   fs::current_path(folder);
   platform::WriteTextLines("Console", {"1", "LEVEL1"});
-  platform::SetLogSink([](std::string_view) {});
+  static int fallenOut = 0;
+  platform::SetLogSink([](std::string_view line) {
+    if (line.find("fell out of the level") != std::string_view::npos) ++fallenOut;
+  });
   platform::SetFixedSeed(1);
   platform::UseVirtualClock(true);
   platform::SetDialogPolicy(platform::DialogAnswer::Ok);
@@ -185,16 +221,43 @@ int main(int argc, char** argv) {
       Series physics, update, scene;
       healthLost = 0;
       botHits = 0;
-      int full = 0, far = 0, alive = 0, shots = 0;
+      int full = 0, far = 0, alive = 0, shots = 0, awakeNear = 0;
+      std::vector<WalkWatch> watch(Engine.Bots.size());
+      std::vector<bool> stuck(Engine.Bots.size(), false);
+      long long throughWalls = 0;
+      const unsigned long long hitsBefore = CharacterHits.Count;
+      const platform::Octree& level = Engine.LevelMeshes[0].SceneMesh->GetOctree();
+      const int fallenBefore = fallenOut;
       for (int f = 0; f < frames; ++f) {
+        const unsigned long long hitsSeen = CharacterHits.Count;
         frame(&physics, &update, &scene);
-        for (const auto& bot : Engine.Bots) {
+        const glm::vec3 heroAt = glm::vec3(HeroPosition(hero));
+        for (size_t b = 0; b < Engine.Bots.size(); ++b) {
+          const auto& bot = Engine.Bots[b];
           full += bot.Model && bot.Model->Visible() ? 1 : 0;
           far += bot.FarModel && bot.FarModel->Visible() ? 1 : 0;
           alive += bot.Health > 0 ? 1 : 0;
+          const bool awake = bot.Health > 0 && bot.Collider && bot.Collider->active;
+          const glm::vec3 at = BotPosition(bot);
+          awakeNear += awake && glm::distance(at, heroAt) <= 1700.0f ? 1 : 0;
+          // Walking: awake and playing its walk (standing to fire is not).
+          WalkWatch& w = watch[b];
+          if (!awake || !bot.Model || bot.Model->Animation() != BOT_WALK) {
+            w = {at, 0};
+            continue;
+          }
+          w.time += kDt;
+          if (w.time < 2.0) continue;
+          if (std::hypot(at.x - w.from.x, at.z - w.from.z) < BOT_BODY_WIDTH) stuck[b] = true;
+          w = {at, 0};
+        }
+        for (unsigned long long h = hitsSeen; h < CharacterHits.Count; ++h) {
+          const T_Hit_Stretch& s = CharacterHits.Last[h % CharacterHits.Last.size()];
+          throughWalls += CrossesLevel(level, s.From, s.To) ? 1 : 0;
         }
         for (const auto& slot : BulletPool.Bullets) shots += slot.Life > 0 ? 1 : 0;
       }
+      const long long stuckBots = std::count(stuck.begin(), stuck.end(), true);
       const double n = frames;
       std::printf("engine_frame: level 1, %d bots (%d from the level script), %d script points, %d warm-up and %d "
                   "measured frames of %.0f ms\n",
@@ -202,6 +265,11 @@ int main(int argc, char** argv) {
       std::printf("engine_frame: per frame on average %.1f living bots, %.1f in full detail, %.1f far, %.1f of %d "
                   "bullet slots flying; the bots' hits took %.0f of the hero's health, the rifle hit bots %lld times\n",
                   alive / n, full / n, far / n, shots / n, BULLET_SLOTS, healthLost, botHits);
+      std::printf("engine_frame: fair fight: %lld bots stuck (walking 2 s without getting %.0f units away), %d fell out "
+                  "of the level, %lld of %llu character hits through a wall; %.1f bots awake within 1700 of the hero "
+                  "on average\n",
+                  stuckBots, BOT_BODY_WIDTH, fallenOut - fallenBefore, throughWalls, CharacterHits.Count - hitsBefore,
+                  awakeNear / n);
       Report("UpdateEngine", update);
       Report("collision step", physics);
       Report("scene update", scene);

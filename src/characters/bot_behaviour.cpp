@@ -3,6 +3,8 @@
 // death is in hero_death.cpp.
 #include "characters/bot_behaviour.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -16,6 +18,7 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/geom/walk_grid.h"
 #include "platform/physics/bodies.h"
 #include "platform/scene/actor.h"
 #include "platform/scene/actor_proxy.h"
@@ -91,6 +94,105 @@ void SetCollision(T_Player_smd_Proxy& bot, bool on) {
   if (bot.Collider) bot.Collider->active = on;
 }
 
+float Flat(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The walk-grid place a body stands on: under its centre, else the nearest.
+int PlaceOf(const platform::WalkGrid& grid, const glm::vec3& body) {
+  const int k = grid.PlaceAt(body);
+  if (k >= 0) return k;
+  return grid.NearestPlace(body - glm::vec3(0, BOT_BODY_ABOVE_FLOOR, 0), [](int) { return true; });
+}
+
+// Where a bot that lost its way heads: where it last saw the hero, else a
+// place somewhere around it.
+int WayGoal(const platform::WalkGrid& grid, const T_Player_smd_Proxy& bot, const glm::vec3& here) {
+  if (bot.HeroSeen) return PlaceOf(grid, bot.HeroSeenAt);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const float x = static_cast<float>(platform::Random(2 * BOT_WANDER_REACH) - BOT_WANDER_REACH);
+    const float z = static_cast<float>(platform::Random(2 * BOT_WANDER_REACH) - BOT_WANDER_REACH);
+    for (float y : {0.0f, 300.0f, -300.0f}) {
+      const int k = grid.PlaceAt(here + glm::vec3(x, y, z));
+      if (k >= 0) return k;
+    }
+  }
+  return grid.PlaceCount() > 0 ? platform::Random(grid.PlaceCount()) : -1;
+}
+
+// Judges a second of walking; a bot that got nowhere plans a way. At most
+// one way is planned a frame (the search is the costly part); the others
+// wait for the next frame.
+void JudgeWalk(T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt, bool& planned) {
+  const glm::vec3 here = BotPosition(bot);
+  if (!bot.Walked) {
+    bot.WalkTime = 0;
+    bot.WalkFrom = here;
+    return;
+  }
+  bot.Walked = false;
+  bot.WalkTime += dt;
+  if (bot.WalkTime < BOT_STUCK_SECONDS) return;
+  if (Flat(here, bot.WalkFrom) >= BOT_BODY_WIDTH) {
+    bot.WalkTime = 0;
+    bot.WalkFrom = here;
+    return;
+  }
+  const platform::WalkGrid* grid = engine.Walk.get();
+  if (!grid || grid->PlaceCount() == 0 || planned) return;
+  planned = true;
+  bot.WalkTime = 0;
+  bot.WalkFrom = here;
+  const int from = PlaceOf(*grid, here);
+  const int to = WayGoal(*grid, bot, here);
+  bot.HeroSeen = false;  // that sighting is used: the next way wanders
+  bot.WayLength = grid->RouteTowards(from, to, bot.Way, BOT_WAY_SEARCH);
+  bot.WayAt = 0;
+  bot.WayTime = 0;
+}
+
+// Heads the body along its way while it has one; false when it has none
+// (or the way is done or has lasted long enough).
+bool SteerOnWay(const T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt) {
+  const platform::WalkGrid* grid = engine.Walk.get();
+  if (bot.WayLength == 0 || !grid) return false;
+  bot.WayTime += dt;
+  const glm::vec3 here = BotPosition(bot);
+  const float reached = grid->Cell() * 0.8f;
+  while (bot.WayAt < bot.WayLength &&
+         Flat(here, grid->PlacePoint(bot.Way[static_cast<size_t>(bot.WayAt)])) < reached)
+    ++bot.WayAt;
+  if (bot.WayAt >= bot.WayLength || bot.WayTime > BOT_WAY_SECONDS) {
+    bot.WayLength = 0;
+    return false;
+  }
+  // A little ahead along the way, so that the bot does not zigzag over the
+  // grid's steps.
+  const int aim = std::min(bot.WayAt + 2, bot.WayLength - 1);
+  TurnBotBodyTo(bot, grid->PlacePoint(bot.Way[static_cast<size_t>(aim)]));
+  FaceBotModel(bot);
+  return true;
+}
+
+// A bot that fell through the level (beyond its lowest floor) is taken out
+// of play: dead, without loot.
+void TakeOutIfFallen(const T_GameEngine_01& engine, T_Player_smd_Proxy& bot) {
+  const platform::WalkGrid* grid = engine.Walk.get();
+  if (!grid || grid->PlaceCount() == 0 || bot.Health <= 0 || !bot.Body) return;
+  const glm::vec3 at = BotPosition(bot);
+  if (at.y >= grid->LowestFloor() - BOT_FALLEN_BELOW) return;
+  char where[64];
+  std::snprintf(where, sizeof where, "%.0f, %.0f, %.0f", at.x, at.y, at.z);
+  platform::Log("BOTS", bot.Name + " fell out of the level at " + where + " and is taken out");
+  PlayBotAnimation(bot, BOT_DEATH);
+  ShowBot(bot, false);
+  if (bot.FarModel) bot.FarModel->SetVisible(false);
+  bot.Health = 0;
+  bot.Dead = true;
+  bot.DeadBefore = true;
+  bot.WayLength = 0;
+  SetCollision(bot, false);
+  if (bot.Collider) bot.Collider->SetVelocity(glm::vec3(0.0f));
+}
+
 }  // namespace
 
 void PrepareBotVoices(T_GameEngine_01& engine) {
@@ -106,10 +208,12 @@ void PrepareBotVoices(T_GameEngine_01& engine) {
 void BotsStep(T_GameEngine_01& engine, float dt) {
   // Without a hero (a start into the main menu) nobody fights or walks.
   const bool hero = engine.Hero.Body != nullptr;
+  bool planned = false;
   for (int i = 0; i < static_cast<int>(engine.Bots.size()); ++i) {
     T_Player_smd_Proxy& bot = engine.Bots[static_cast<size_t>(i)];
     AttachBotWeapon(bot);
     PlaceBotModels(bot);
+    TakeOutIfFallen(engine, bot);
     if (bot.Health <= 0) {
       BotDie(bot, engine.FrameTime);
     } else if (!hero) {
@@ -118,8 +222,9 @@ void BotsStep(T_GameEngine_01& engine, float dt) {
       BotThink(engine, i, dt);
     } else {
       BotWalk(bot);
-      BotTurn(bot, BOT_WOUNDED_TURN * dt);
+      if (!SteerOnWay(engine, bot, dt)) BotTurn(bot, BOT_WOUNDED_TURN * dt);
     }
+    if (bot.Health > 0) JudgeWalk(engine, bot, dt, planned);
     if (bot.Health > 0 && bot.Health < 100) bot.Health += BOT_HEALING * dt;
   }
 }
@@ -138,8 +243,13 @@ void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
   const float off = glm::length(Unit(BotLookVector(bot)) - Unit(there - here));
   PrepareBotVoices(engine);
 
-  if (bot.HeroDistance <= BOT_SIGHT_RANGE && off <= BOT_SIGHT_CONE && bot.WallDistance > bot.HeroDistance) {
+  // In range and in front: then a ray from its eyes to the hero tells
+  // whether a wall stands between them.
+  if (bot.HeroDistance <= BOT_SIGHT_RANGE && off <= BOT_SIGHT_CONE &&
+      !LevelBlocks(engine.LevelMeshes, bot.HeadPoint ? bot.HeadPoint->AbsolutePosition() : here, there)) {
     bot.Sees = true;
+    bot.HeroSeen = true;
+    bot.HeroSeenAt = there;
     float period = BOT_SHOUT_PERIOD;
     if (!bot.SawBefore) {
       period = 0;
@@ -164,8 +274,10 @@ void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
     bot.TurnRate = platform::Random(3) == 2 ? 1.0f : -1.0f;
     TurnBotTo(bot, *hero.Body);
     if (bot.HeroDistance > BOT_STAND_RANGE) {
+      SteerOnWay(engine, bot, dt);
       BotWalkFire(bot, hero, engine.FrameTime);
     } else {
+      bot.WayLength = 0;
       BotStandFire(bot, hero, engine.FrameTime);
     }
   } else {
@@ -175,9 +287,10 @@ void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
       const float s = platform::Random(3) == 2 ? 1.0f : -1.0f;
       bot.TurnRate = s * 8.0f / static_cast<float>(platform::RandomRange(2, 5));
     }
-    if (!(bot.TurnHold > 0)) BotTurn(bot, bot.TurnRate * BOT_TURN_UNIT * dt);
+    const bool onWay = SteerOnWay(engine, bot, dt);
+    if (!onWay && !(bot.TurnHold > 0)) BotTurn(bot, bot.TurnRate * BOT_TURN_UNIT * dt);
     FaceBotModel(bot);
-    if (bot.HeroDistance < BOT_HEAR_RANGE && hero.ShotNoise > 0) {
+    if (!onWay && bot.HeroDistance < BOT_HEAR_RANGE && hero.ShotNoise > 0) {
       FaceBotModel(bot);
       bot.TurnHold = BOT_TURN_HOLD;
       TurnBotTo(bot, *hero.Body);
@@ -261,6 +374,13 @@ void BotRevive(T_GameEngine_01& engine, int botIndex) {
   T_Player_smd_Proxy& bot = engine.Bots[static_cast<size_t>(botIndex)];
   PlayBotAnimation(bot, BOT_STAND);
   ShowBot(bot, true);
+  // One that fell out of the level comes back on the nearest floor.
+  if (engine.Walk && bot.Body && engine.Walk->PlaceAt(BotPosition(bot)) < 0) {
+    const glm::vec4 at = BotStandingPlace(engine, glm::vec4(BotPosition(bot), 0.0f));
+    bot.Body->SetAbsolutePosition(glm::vec3(at));
+    if (bot.Collider) bot.Collider->SetVelocity(glm::vec3(0.0f));
+  }
+  bot.WayLength = 0;
   bot.Health = 100;
   bot.Dead = false;
   // Else the next death would drop its loot twice.

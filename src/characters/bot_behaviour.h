@@ -28,6 +28,18 @@ constexpr float BOT_STAND_FIRE_FACTOR = 1.4f;  // standing bots fire this much s
 // ends after its length plus this, or after BOT_DEATH_FALLBACK without one.
 constexpr float BOT_DEATH_MARGIN = 0.5f;
 constexpr float BOT_DEATH_FALLBACK = 1.5f;
+// Finding a way: a bot that walked this long without getting a body's width
+// away follows a way over the walk grid for at most BOT_WAY_SECONDS, planned
+// with a search over at most BOT_WAY_SEARCH places; without a sighting it
+// heads for a place within BOT_WANDER_REACH. Below the level's lowest floor
+// by BOT_FALLEN_BELOW a bot is taken out.
+constexpr float BOT_STUCK_SECONDS = 1.0f;
+constexpr float BOT_BODY_WIDTH = 80;
+constexpr float BOT_BODY_ABOVE_FLOOR = 100;  // the body's centre over its floor
+constexpr float BOT_WAY_SECONDS = 8.0f;
+constexpr int BOT_WAY_SEARCH = 3000;
+constexpr int BOT_WANDER_REACH = 1500;
+constexpr float BOT_FALLEN_BELOW = 1000;
 
 // Loot of a dead bot, one row a possible drop.
 struct T_Bot_Loot {

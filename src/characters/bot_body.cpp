@@ -174,18 +174,23 @@ void FaceBotModel(T_Player_smd_Proxy& bot) {
   bot.Model->SetUp(v);
 }
 
+void TurnBotBodyTo(T_Player_smd_Proxy& bot, const glm::vec3& target) {
+  if (!bot.Body) return;
+  const glm::vec3 d = bot.Body->AbsolutePosition() - target;
+  if (std::hypot(d.x, d.z) <= kNoDirection) return;
+  const glm::vec3 u = glm::normalize(d);
+  // One component at a time: local X (up x direction) ends along d, so the
+  // look (-X) points at the target.
+  bot.Body->SetDirectionX(-u.z);
+  bot.Body->SetDirectionY(0);
+  bot.Body->SetDirectionZ(u.x);
+}
+
 void TurnBotTo(T_Player_smd_Proxy& bot, const platform::Node& target) {
   if (!bot.Body) return;
   const glm::vec3 d = bot.Body->AbsolutePosition() - target.AbsolutePosition();
   const float horizontal = std::hypot(d.x, d.z);
-  if (horizontal > kNoDirection) {
-    const glm::vec3 u = glm::normalize(d);
-    // One component at a time: local X (up x direction) ends along d, so the
-    // look (-X) points at the target.
-    bot.Body->SetDirectionX(-u.z);
-    bot.Body->SetDirectionY(0);
-    bot.Body->SetDirectionZ(u.x);
-  }
+  TurnBotBodyTo(bot, target.AbsolutePosition());
   if (!bot.HeadPoint) return;
   const int up = platform::Random(2);
   const float jitter = static_cast<float>(up - platform::Random(5));
@@ -233,5 +238,7 @@ void PlayBotAnimation(T_Player_smd_Proxy& bot, const char* name) {
 }
 
 void AccelerateBot(T_Player_smd_Proxy& bot, const glm::vec3& local) {
-  if (bot.Collider) bot.Collider->AddAcceleration(local);
+  if (!bot.Collider) return;
+  bot.Collider->AddAcceleration(local);
+  bot.Walked = true;
 }

@@ -3,6 +3,7 @@
 // proxies that draw it (near model, far model, weapon in hand), turning,
 // aiming and the single shot. What a bot decides to do is bot_behaviour.h.
 #pragma once
+#include <array>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -54,6 +55,18 @@ struct T_Player_smd_Proxy {
   platform::DynamicBody* Collider = nullptr;
   glm::vec3 LastAim{0.0f};
   float DeathTime = 0;
+
+  // Finding a way. A bot that walks for a second without getting a body's
+  // width from where the second began follows a way over the level's walk
+  // grid: Way holds its first places, WayAt the next one to reach.
+  bool Walked = false;  // it was pushed forward this frame
+  glm::vec3 WalkFrom{0.0f};
+  float WalkTime = 0;
+  std::array<int, 48> Way{};
+  int WayLength = 0, WayAt = 0;
+  float WayTime = 0;
+  bool HeroSeen = false;  // HeroSeenAt holds where it last saw the hero
+  glm::vec3 HeroSeenAt{0.0f};
 };
 
 // Where the body frame's points sit: the head lower than the hero's.
@@ -100,6 +113,8 @@ void FaceBotModel(T_Player_smd_Proxy& bot);
 // (positive up). A target straight above or below, or at the body's own
 // place, keeps the body's last direction.
 void TurnBotTo(T_Player_smd_Proxy& bot, const platform::Node& target);
+// Turns the body about the vertical only, to look at a point.
+void TurnBotBodyTo(T_Player_smd_Proxy& bot, const glm::vec3& target);
 // Unit vector from the head to the hero, each component moved by up to
 // (spread-1)/100 either way. Where no direction exists (the hero at the
 // head's place) the last aim is kept.
@@ -115,5 +130,6 @@ constexpr const char* BOT_DEATH = "Death01";
 constexpr const char* BOT_STAND = "Walk_Stop";
 // Plays the near model's animation of that name unless it already does.
 void PlayBotAnimation(T_Player_smd_Proxy& bot, const char* name);
-// Adds to the collision body's acceleration, in the body's own frame.
+// Adds to the collision body's acceleration, in the body's own frame, and
+// marks the bot as walking this frame.
 void AccelerateBot(T_Player_smd_Proxy& bot, const glm::vec3& local);

@@ -30,6 +30,8 @@ struct T_Mine_Shot {
   float Damage;
   float Life;
 };
+// Nobody's: a trap's burst hurts the hero as well as bots.
+constexpr const char* kMineOwner = "MINE";
 constexpr T_Mine_Shot kMine{"models\\Weapons\\Granate.3DS", "models\\Weapons\\granate-green4.jpg", 2.2f, 500.0f,
                             22.0f, 0.4f};
 
@@ -59,7 +61,7 @@ bool LayMine(std::string_view action, int point) {
     return false;
   }
   try {
-    SpawnModelShot(BulletPool, Engine.DynamicRoot, kMine.Model, kMine.Scale, "Player1", kMine.Texture);
+    SpawnModelShot(BulletPool, Engine.DynamicRoot, kMine.Model, kMine.Scale, kMineOwner, kMine.Texture);
   } catch (const platform::LoadError& e) {
     platform::Log("SCRIPT", std::string("mine trap: ") + e.what());
     return false;

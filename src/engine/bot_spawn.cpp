@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "characters/bot_behaviour.h"
 #include "engine/engine.h"
 #include "platform/core/clock.h"
@@ -34,6 +36,26 @@ glm::vec4 RandomSpawnPlace() {
 
 }  // namespace
 
+glm::vec4 BotStandingPlace(const T_GameEngine_01& engine, const glm::vec4& wanted) {
+  const platform::WalkGrid* grid = engine.Walk.get();
+  if (!grid || grid->PlaceCount() == 0) return wanted;
+  const glm::vec3 spot(wanted);
+  auto free = [&](int k) {
+    if (!grid->Open(k)) return false;
+    const glm::vec3 body = grid->PlacePoint(k) + glm::vec3(0, BOT_BODY_ABOVE_FLOOR, 0);
+    for (const T_Player_smd_Proxy& other : engine.Bots)
+      if (other.Health > 0 && other.Body && glm::distance(other.Body->AbsolutePosition(), body) < BOT_BODY_WIDTH)
+        return false;
+    return true;
+  };
+  // The spot is a body's centre (or near it); places are floors.
+  const glm::vec3 floor = spot - glm::vec3(0, BOT_BODY_ABOVE_FLOOR, 0);
+  int k = grid->NearestPlace(floor, free);
+  if (k < 0) k = grid->NearestPlace(floor, [](int) { return true; });
+  // A little above, so that the body settles onto the floor.
+  return glm::vec4(grid->PlacePoint(k) + glm::vec3(0, BOT_BODY_ABOVE_FLOOR + 5, 0), wanted.w);
+}
+
 int SpawnBot(T_GameEngine_01& engine, int kindIndex, const glm::vec4& position) {
   T_Storage& storage = engine.Storage;
   if (kindIndex < 0 || kindIndex >= static_cast<int>(storage.Entries.size()) || !engine.DynamicRoot) {
@@ -48,7 +70,7 @@ int SpawnBot(T_GameEngine_01& engine, int kindIndex, const glm::vec4& position) 
   const int index = engine.BotCount - 1;
   T_Player_smd_Proxy& bot = engine.Bots[static_cast<size_t>(index)];
   const T_Actors_Storage_X& kind = storage.Entries[static_cast<size_t>(kindIndex)];
-  InitBot(bot, *engine.DynamicRoot, "BOT" + std::to_string(engine.BotCount), position);
+  InitBot(bot, *engine.DynamicRoot, "BOT" + std::to_string(engine.BotCount), BotStandingPlace(engine, position));
 
   std::vector<std::string> skins;
   for (int k = 1; k <= kSkinCount; ++k) {

@@ -1,8 +1,11 @@
 // Engine set-up and the frame update, in its fixed order.
 #include "engine/engine.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "characters/bot_behaviour.h"
 #include "platform/core/clock.h"
@@ -41,6 +44,9 @@ struct T_MusicState {
   std::size_t LibrarySize = 0;
 };
 T_MusicState Music;
+
+// A bot beyond twice the detail range stops (collision off) after this long.
+constexpr float kSleepAfter = 5.0f;
 
 std::string FolderPath(const std::string& relative) {
   return platform::CurrentFolder().string() + "\\" + relative;
@@ -128,34 +134,47 @@ void UpdateMusic(T_GameEngine_01& engine) {
 }
 
 void UpdateBotDetail(T_GameEngine_01& engine, int maxFull, float range) {
-  int full = 0;
+  // The nearest living bots within range get the full model; every living
+  // bot within twice the range keeps its collision body, and so walks, fires
+  // and blocks the hero. Bots farther away go to sleep after a while.
+  constexpr int kMostFull = 8;
+  maxFull = std::clamp(maxFull, 0, kMostFull);
+  std::array<std::pair<float, int>, kMostFull> nearest{};
+  int found = 0;
   const glm::vec3 hero = glm::vec3(HeroPosition(engine.Hero));
-  for (auto& bot : engine.Bots) {
+  for (int i = 0; i < static_cast<int>(engine.Bots.size()); ++i) {
+    T_Player_smd_Proxy& bot = engine.Bots[static_cast<size_t>(i)];
     if (!bot.Model) continue;
     bot.Model->SetVisible(false);
     if (bot.WeaponModel) bot.WeaponModel->SetVisible(false);
     if (bot.Health <= 0 || !bot.FarModel || !bot.Body) continue;
     const float d = glm::length(bot.Body->AbsolutePosition() - hero);
-    auto set_collision = [&](float period, bool on) {
-      if (TimerTick(bot.DetailTimer, engine.FrameTime, period) == 0 && engine.DCEManager)
-        if (auto* body = engine.DCEManager->FindDynamic(*bot.Body)) body->active = on;
-    };
-    if (d > 2 * range) {
-      bot.FarModel->SetVisible(false);
-      set_collision(5.0f, false);
-    } else if (d > range) {
-      bot.FarModel->SetVisible(true);
-      set_collision(2.0f, true);
-    } else if (full < maxFull) {
-      bot.Model->SetVisible(true);
-      if (bot.WeaponModel) bot.WeaponModel->SetVisible(true);
-      bot.FarModel->SetVisible(false);
-      ++full;
-      set_collision(1.0f, true);
-    } else {
-      bot.FarModel->SetVisible(true);
-      set_collision(5.0f, false);
+    const bool awake = d <= 2 * range;
+    bot.FarModel->SetVisible(awake);
+    if (auto* body = bot.Collider) {
+      if (awake) {
+        body->active = true;
+        bot.DetailTimer.Remaining = 0;
+      } else if (TimerTick(bot.DetailTimer, engine.FrameTime, kSleepAfter) == 0) {
+        body->active = false;
+      }
     }
+    if (d > range || maxFull == 0) continue;
+    // Insertion into the short list of the nearest, kept sorted.
+    int at = std::min(found, maxFull - 1);
+    if (found == maxFull && d >= nearest[static_cast<size_t>(at)].first) continue;
+    while (at > 0 && nearest[static_cast<size_t>(at - 1)].first > d) {
+      nearest[static_cast<size_t>(at)] = nearest[static_cast<size_t>(at - 1)];
+      --at;
+    }
+    nearest[static_cast<size_t>(at)] = {d, i};
+    found = std::min(found + 1, maxFull);
+  }
+  for (int k = 0; k < found; ++k) {
+    T_Player_smd_Proxy& bot = engine.Bots[static_cast<size_t>(nearest[static_cast<size_t>(k)].second)];
+    bot.Model->SetVisible(true);
+    if (bot.WeaponModel) bot.WeaponModel->SetVisible(true);
+    bot.FarModel->SetVisible(false);
   }
 }
 
@@ -165,7 +184,7 @@ void HitHero(T_GameEngine_01& engine, float dt) {
   if (!engine.Hero.Actor) return;
   float damage = 0;
   for (auto& slot : BulletPool.Bullets) {
-    if (!HitTarget(slot, engine.Hero.Actor, dt)) continue;
+    if (!HitTarget(slot, engine.Hero.Actor, dt, engine.LevelMeshes)) continue;
     damage = slot.Owner == engine.Hero.Name ? 0.0f : std::floor(slot.Damage / 3.0f);
   }
   engine.Hero.Health -= damage;
@@ -203,8 +222,8 @@ void UpdateEngine(T_GameEngine_01& engine, float dt) {
   }
   FlyBullets(BulletPool, 0.3, dt);
   UpdateBlasts(BulletPool, engine.DynamicRoot, engine.BoomPFX, engine.BoomTrailPFX, dt);
-  for (int i = 0; i < static_cast<int>(engine.Bots.size()); ++i)
-    if (engine.Bots[static_cast<size_t>(i)].Health > 0) HitBot(BulletPool, i, dt);
+  for (T_Player_smd_Proxy& bot : engine.Bots)
+    if (bot.Health > 0) HitBot(BulletPool, bot, dt, engine.LevelMeshes);
   HitHero(engine, dt);
   for (const auto& mesh : engine.LevelMeshes) HitLevelMesh(BulletPool, mesh.SceneMesh, dt);
   BotsStep(engine, dt);

@@ -1,11 +1,14 @@
 // The engine record that owns all game state, and the frame update that
 // advances it in a fixed order.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "characters/bot_body.h"
 #include "characters/catalogue.h"
+#include "engine/level_rays.h"
+#include "platform/geom/walk_grid.h"
 #include "characters/hero.h"
 #include "ui/asset_list.h"
 #include "ui/interface.h"
@@ -23,11 +26,6 @@ class MaterialLibrary;
 class SoundEmitter;
 struct Font;
 }  // namespace platform
-
-struct T_Level_Mesh {
-  int Number = 0;
-  platform::FreeForm* SceneMesh = nullptr;
-};
 
 struct T_GameEngine_01 {
   std::string MusicKey;
@@ -52,6 +50,9 @@ struct T_GameEngine_01 {
   int BotCount = 0;
   int LevelMeshCount = 0;
   std::vector<T_Level_Mesh> LevelMeshes;
+  // Where characters can stand and walk in the level, made when it loads;
+  // bots find their way on it and are placed on it.
+  std::unique_ptr<platform::WalkGrid> Walk;
   std::vector<T_Player_smd_Proxy> Bots;
   T_Player_smd Hero;
   // Not in the original record: the main window's GLMatLib2, which bot skins
@@ -87,6 +88,8 @@ void SetPaused(T_GameEngine_01& engine, bool value);
 void RefreshWorld(T_GameEngine_01& engine);
 void ClearDynamicRoot(T_GameEngine_01& engine);
 void UpdateBotDetail(T_GameEngine_01& engine, int maxFull, float range);
+// Makes the engine's walk grid from a level mesh's octree (built first).
+void BuildWalkGrid(T_GameEngine_01& engine, const platform::FreeForm& mesh);
 void HitHero(T_GameEngine_01& engine, float dt);
 
 // Bots only come, never go: this many at most (the spawn keys repeat while
@@ -96,6 +99,10 @@ constexpr int MAX_BOTS = 200;
 // or -1 when there is no such kind (no catalogue yet) or the bound is reached.
 // References into Bots do not survive it: keep indexes.
 int SpawnBot(T_GameEngine_01& engine, int kindIndex, const glm::vec4& position);
+// Where a bot wanted at `wanted` stands: on the walk grid's nearest place
+// that is open on all sides and has no living bot on it, its body's centre
+// above the floor (the spot itself without a grid).
+glm::vec4 BotStandingPlace(const T_GameEngine_01& engine, const glm::vec4& wanted);
 // The engine's bot keys: "~" revives every bot, "+" spawns a random kind of
 // the first ten, "0" the eleventh, each at a random place near the origin.
 void BotKeys(T_GameEngine_01& engine);

@@ -1,5 +1,11 @@
-// The level's scene: one free-form mesh reused by every load, with its octree
-// and static collision body; and the alpha-test set-up of the game materials.
+// The level's scene: one free-form mesh reused by every load, with its octree,
+// static collision body and walk grid; and the alpha-test set-up of the game
+// materials.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
 #include "commands/commands.h"
 #include "engine/engine.h"
 #include "engine/level_loading.h"
@@ -10,6 +16,8 @@
 #include "platform/scene/material.h"
 
 namespace {
+
+constexpr float kWalkCell = 50.0f;  // as the level check's
 
 // Level textures lie beside the scene file, and pictures are decoded when they
 // are first drawn, long after the current folder went back to the game
@@ -26,6 +34,27 @@ void PinTexturesHere(platform::MaterialLibrary* lib) {
 }
 
 }  // namespace
+
+// The level's walkable places, from the octree's triangles (already placed
+// in the world as the game sees them).
+void BuildWalkGrid(T_GameEngine_01& engine, const platform::FreeForm& mesh) {
+  const auto started = std::chrono::steady_clock::now();
+  const platform::Octree& octree = mesh.GetOctree();
+  platform::LevelMesh triangles;
+  triangles.corners.reserve(octree.TriangleCount() * 3);
+  for (std::uint32_t t = 0; t < octree.TriangleCount(); ++t) {
+    const auto corners = octree.Triangle(t);
+    const bool finite = std::all_of(corners.begin(), corners.end(), [](const glm::vec3& c) {
+      return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
+    });
+    if (finite) triangles.corners.insert(triangles.corners.end(), corners.begin(), corners.end());
+  }
+  engine.Walk = std::make_unique<platform::WalkGrid>(std::move(triangles), kWalkCell);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  char took[32];
+  std::snprintf(took, sizeof took, "%.1f", ms);
+  platform::Log("LEVEL", "walk grid: " + std::to_string(engine.Walk->PlaceCount()) + " places in " + took + " ms");
+}
 
 void LoadLevelScene(T_GameEngine_01& engine, const std::string& folder, const std::string& file, bool materials,
                     bool lightMaps, float scale, int octreeDepth) {
@@ -58,6 +87,7 @@ void LoadLevelScene(T_GameEngine_01& engine, const std::string& folder, const st
     body.friction = 10.0f;
     body.bounceFactor = 0.3f;
   }
+  BuildWalkGrid(engine, mesh);
   platform::SetCurrentFolder(engine.GameFolder);
   platform::Log("LEVEL", "loaded " + folder + file + " (" + std::to_string(mesh.Mesh().indices.size() / 3) +
                              " triangles, octree depth " + std::to_string(octreeDepth) + ")");

@@ -2,6 +2,8 @@
 // smoke and debris; the sparks and ricochet sounds of wall hits.
 // The calls the bullet ring makes into this code are declared in bullet_pool.h.
 #pragma once
+#include <string_view>
+
 #include <glm/vec3.hpp>
 
 #include "shots/bullet_pool.h"
@@ -35,8 +37,10 @@ constexpr double HERO_BLAST_SHARE = 1.0 / 3.0;  // the hero's share, as for a di
 // Health a bot loses to a burst of this kind and damage at this distance.
 double BlastDamage(const T_Burst_Kind& kind, double damage, double distance);
 // Deals a burst's area damage around a point to every bot in range, dead or
-// alive, and to the hero (whoever threw it); the hero dies at health 0.
-void DealBlastDamage(T_GameEngine_01& engine, const T_Burst_Kind& kind, double damage, const glm::vec3& at);
+// alive, and to the hero unless the burst is his own (owner: the shot's);
+// the hero dies at health 0. A wall between the burst and a body shields it.
+void DealBlastDamage(T_GameEngine_01& engine, const T_Burst_Kind& kind, double damage, const glm::vec3& at,
+                     std::string_view owner);
 
 // Three draws of (Random(10) - Random(10)) / 10, for X, Y and Z in turn:
 // the scatter of debris and sparks.

@@ -15,6 +15,7 @@ namespace {
 constexpr double kReach = 4.0;           // a hit counts within 4 step lengths of the step's start
 constexpr float kProximity = 400.0f;     // characters farther than this beyond a step are not ray-tested
 constexpr float kDeathCone = 0.7f;       // bounce-to-normal distance at or below which a bullet dies
+constexpr float kOffTheWall = 0.5f;      // a wall this near a shot's start is the one it came off
 
 // The length L of the step just made.
 double StepLength(const T_X_Bullet& slot) { return slot.Speed * slot.StepTimer.Sum; }
@@ -34,6 +35,8 @@ void Turn(T_X_Bullet& slot, const glm::vec3& d) {
 }
 
 }  // namespace
+
+T_Character_Hits CharacterHits;
 
 bool StepDue(const T_X_Bullet& slot) { return slot.StepTimer.Sum >= slot.StepTimer.Period; }
 
@@ -106,7 +109,7 @@ void HitLevel(T_Nucleus_Bullets& pool, T_X_Bullet& slot, platform::FreeForm* mes
   CheckBlast(slot);  // every slot, every frame, hit or not
 }
 
-bool HitTarget(T_X_Bullet& slot, platform::Node* target, double) {
+bool HitTarget(T_X_Bullet& slot, platform::Node* target, double, std::span<const T_Level_Mesh> level) {
   if (!target || !slot.Head || slot.Life <= 0 || slot.Kind == SHOT_SPARK || !StepDue(slot)) return false;
   const double length = StepLength(slot);
   // On the frame before a step the head has not moved yet, and the level is
@@ -117,7 +120,13 @@ bool HitTarget(T_X_Bullet& slot, platform::Node* target, double) {
   if (glm::distance(start, target->AbsolutePosition()) - length > kProximity) return false;
   const glm::vec3 dir = BulletDirection(slot);
   const auto hit = target->RayCast(start, dir);
-  if (!hit || glm::distance(start, hit->point) > kReach * length) return false;
+  if (!hit) return false;
+  const float reach = glm::distance(start, hit->point);
+  if (reach > kReach * length) return false;
+  // A wall nearer along the same stretch takes the shot. A bullet that has
+  // just been put onto a wall starts on it: that face is behind it.
+  if (LevelHitDistance(level, start + glm::normalize(dir) * kOffTheWall, dir, reach - kOffTheWall)) return false;
+  CharacterHits.Last[CharacterHits.Count++ % CharacterHits.Last.size()] = {start, hit->point};
 
   Turn(slot, Bounce(dir, hit->normal));
   if (slot.Sprite) slot.Sprite->SetVisible(false);
@@ -134,13 +143,11 @@ bool HitTarget(T_X_Bullet& slot, platform::Node* target, double) {
   return true;
 }
 
-void HitBot(T_Nucleus_Bullets& pool, int botIndex, double frameTime) {
-  if (botIndex < 0 || botIndex >= static_cast<int>(Engine.Bots.size())) return;
-  T_Player_smd_Proxy& bot = Engine.Bots[static_cast<size_t>(botIndex)];
+void HitBot(T_Nucleus_Bullets& pool, T_Player_smd_Proxy& bot, double frameTime, std::span<const T_Level_Mesh> level) {
   // The last hitting slot in index order sets the frame's damage; a bot's
   // own bullets stop at it but do no harm.
   double damage = 0;
   for (T_X_Bullet& slot : pool.Bullets)
-    if (HitTarget(slot, bot.Model, frameTime) && slot.Owner != bot.Name) damage = slot.Damage;
+    if (HitTarget(slot, bot.Model, frameTime, level) && slot.Owner != bot.Name) damage = slot.Damage;
   bot.Health -= static_cast<float>(damage);
 }

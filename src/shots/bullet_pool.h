@@ -3,12 +3,14 @@
 // characters. Bursts, sparks and ricochet sounds are the blast code's.
 #pragma once
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/level_rays.h"
 #include "shell/timers.h"
 
 namespace platform {
@@ -20,6 +22,7 @@ class MaterialLibrary;
 class ParticleManager;
 class ParticleSource;
 }  // namespace platform
+struct T_Player_smd_Proxy;
 
 // Shot kinds; callers pass the numbers.
 constexpr int SHOT_GRENADE = 0;  // mesh, falls, bounces, bursts when slow or spent
@@ -89,10 +92,26 @@ void FlyBullets(T_Nucleus_Bullets& pool, double stepPeriod, double frameTime);
 void FlyBullet(T_X_Bullet& slot, double stepPeriod, double frameTime);
 void HitLevelMesh(T_Nucleus_Bullets& pool, platform::FreeForm* mesh, double frameTime);
 void HitLevel(T_Nucleus_Bullets& pool, T_X_Bullet& slot, platform::FreeForm* mesh);
-// Whether the slot's last step hit the target (its own ray test).
-bool HitTarget(T_X_Bullet& slot, platform::Node* target, double frameTime);
-// Direct hits on one bot (by index into the engine's bots).
-void HitBot(T_Nucleus_Bullets& pool, int botIndex, double frameTime);
+// The stretches of the last character hits, from the shot's start to the
+// point hit, newest at (Count - 1) % size: for checks that no hit went
+// through a wall.
+struct T_Hit_Stretch {
+  glm::vec3 From{0.0f}, To{0.0f};
+};
+struct T_Character_Hits {
+  std::array<T_Hit_Stretch, 16> Last{};
+  unsigned long long Count = 0;
+};
+extern T_Character_Hits CharacterHits;
+
+// Whether the slot's last step hit the target (its own ray test). A face of
+// the level nearer along the same stretch than the target stops the shot
+// first: then the target is not hit, and the level test meets the wall.
+bool HitTarget(T_X_Bullet& slot, platform::Node* target, double frameTime,
+               std::span<const T_Level_Mesh> level = {});
+// Direct hits on one bot.
+void HitBot(T_Nucleus_Bullets& pool, T_Player_smd_Proxy& bot, double frameTime,
+            std::span<const T_Level_Mesh> level = {});
 
 // A step is due or has just been made: hits are tested only then.
 bool StepDue(const T_X_Bullet& slot);

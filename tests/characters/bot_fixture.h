@@ -73,6 +73,7 @@ class BotWorld : public ::testing::Test {
     Engine.BotCount = 0;
     Engine.LevelMeshes.clear();
     Engine.LevelMeshCount = 0;
+    Engine.Walk.reset();
     Engine.Hero = T_Player_smd{};
     Engine.Storage = T_Storage{};
     Engine.Assets = T_GAME_PATCH{};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
@@ -50,6 +51,54 @@ TEST(BotsPlay, TheLevelsBotsComeAndShootTheHero) {
   EXPECT_EQ(StateInt(run, "bots"), kLevelBots) << run.output;
   EXPECT_EQ(StateInt(run, "alive"), kLevelBots);
   EXPECT_LT(StateInt(run, "health"), 100) << "no bot hit the hero\n" << run.output;
+}
+
+// Level 1 with three of its bots moved into the strip north of the
+// warehouses; the hero stands still in the corridor between them, behind
+// its north wall, or out in the strip with the bots. He fires one shot in
+// the air once they are there, so that they turn to him. Walls stop their
+// sight and their shots: behind the wall he loses nothing in 20 s; in the
+// open the same bots wound him.
+TEST(BotsPlay, CoverProtectsTheHeroAndTheOpenDoesNot) {
+  struct Case {
+    const char* what;
+    float heroZ;  // in the demo plan's frame: the corridor runs at z -650 to -350
+    bool hurt;
+  };
+  const Case cases[] = {{"cover", -500, false}, {"open", -850, true}};
+  const float botsAt[3][2] = {{700, -1050}, {1000, -1100}, {1300, -1050}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto folder = e2e::FreshGameFolder(std::string("bots_cover_") + c.what);
+    e2e::WriteConsole(folder, {"1", "LEVEL1"});
+    // The script holds the plan's places moved by one offset: the start
+    // point's (planned at 400, 40, 800) gives it.
+    float dx = 0, dz = 0;
+    int bots = 0;
+    e2e::EditLevelOneScript(folder, [&](std::vector<std::string>& f) {
+      if (f.size() < 9) return true;
+      auto put = [&](float x, float z) {
+        f[1] = std::to_string(static_cast<int>(std::lround(x + dx)));
+        f[3] = std::to_string(static_cast<int>(std::lround(z + dz)));
+      };
+      if (f[7] == "GameStart>1>") {
+        dx = std::stof(f[1]) - 400;
+        dz = std::stof(f[3]) - 800;
+        put(1000, c.heroZ);
+      }
+      if (f[7].rfind("БОТ>", 0) != 0) return true;
+      if (bots == 3) return false;
+      put(botsAt[bots][0], botsAt[bots][1]);
+      ++bots;
+      return true;
+    });
+    ASSERT_EQ(bots, 3);
+    const auto run = RunHeadless(folder, {"--frames", "1200", "--answer-dialogs", "ok"}, {"160 click"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(StateInt(run, "bots"), 3) << run.output;
+    if (c.hurt) EXPECT_LT(StateInt(run, "health"), 100) << run.output;
+    else EXPECT_EQ(StateInt(run, "health"), 100) << run.output;
+  }
 }
 
 TEST(BotsPlay, DecliningShadowsStillBringsTheBots) {

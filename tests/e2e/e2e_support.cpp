@@ -146,6 +146,25 @@ void RepackArchive(const fs::path& archive, const std::function<void(const fs::p
   fs::remove_all(files);
 }
 
+void EditLevelOneScript(const fs::path& folder, const std::function<bool(std::vector<std::string>& fields)>& edit) {
+  RepackArchive(folder / "Levels" / "1.7z", [&](const fs::path& files) {
+    const std::string file = (files / "1" / "Levels.Script").string();
+    std::vector<std::string> kept;
+    for (const std::string& line : platform::ReadTextLines(file)) {
+      std::vector<std::string> fields;
+      std::istringstream in(line);
+      for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
+      if (!edit(fields)) continue;
+      std::string out;
+      for (const std::string& f : fields) out += f + "|";
+      kept.push_back(out);
+    }
+    platform::WriteTextLines(file, kept);
+    // The unpacked copy the tests read the points from.
+    platform::WriteTextLines((folder / "Levels" / "1" / "Levels.Script").string(), kept);
+  });
+}
+
 float DesignToScreenX(float x) { return x / 1024.0f * 1280.0f; }
 float DesignToScreenY(float y) { return y / 768.0f * 1024.0f; }
 

@@ -35,6 +35,10 @@ GameRun RunWindowed(const fs::path& folder, const std::vector<std::string>& args
 // in its place as the demo generator does. Test failures are reported.
 void RepackArchive(const fs::path& archive, const std::function<void(const fs::path& files)>& change);
 
+// Rewrites level 1's script in the level's archive and beside it: edit()
+// gets each point's fields, in the file's order, and says whether to keep it.
+void EditLevelOneScript(const fs::path& folder, const std::function<bool(std::vector<std::string>& fields)>& edit);
+
 // Input lines that move the menu cursor from (fromX, fromY) to (toX, toY)
 // screen pixels starting at frame, one step per frame; returns the next free frame.
 long MoveMenuCursor(std::vector<std::string>& input, long frame, float fromX, float fromY, float toX, float toY);

@@ -157,33 +157,12 @@ int Grenades(const std::string& arms) {
   return std::atoi(count.c_str());
 }
 
-// Rewrites level 1's script in the level's archive and beside it: edit() gets each point's
-// fields and says whether to keep it.
-void EditLevelOneScript(const e2e::fs::path& folder, const std::function<bool(std::vector<std::string>&)>& edit) {
-  e2e::RepackArchive(folder / "Levels" / "1.7z", [&](const e2e::fs::path& files) {
-    const std::string file = (files / "1" / "Levels.Script").string();
-    std::vector<std::string> kept;
-    for (const std::string& line : platform::ReadTextLines(file)) {
-      std::vector<std::string> fields;
-      std::istringstream in(line);
-      for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
-      if (!edit(fields)) continue;
-      std::string out;
-      for (const std::string& f : fields) out += f + "|";
-      kept.push_back(out);
-    }
-    platform::WriteTextLines(file, kept);
-    // The unpacked copy the test reads its points from.
-    platform::WriteTextLines((folder / "Levels" / "1" / "Levels.Script").string(), kept);
-  });
-}
-
 // The level's bots are left out: they stand in the hero's way and shoot him
 // wherever the walk takes him, which the bots' own tests play; here taking
 // the keys, the exit opening and the hand-over are what is tried.
 TEST(LevelPlay, LevelOneIsPlayedThroughEveryKeyToItsExitAndHandsOverToLevelTwo) {
   const auto folder = e2e::FreshGameFolder("level_play");
-  EditLevelOneScript(folder, [](std::vector<std::string>& f) {
+  e2e::EditLevelOneScript(folder, [](std::vector<std::string>& f) {
     if (f.size() < 8) return true;
     // The key on the deck comes down to the floor below it: the walk's legs
     // do not keep to the deck's narrow ramp (level-check finds the deck's key
@@ -236,7 +215,7 @@ TEST(LevelPlay, LevelOneIsPlayedThroughEveryKeyToItsExitAndHandsOverToLevelTwo) 
 TEST(LevelPlay, CashTakenWithTheUseKeyBuysAGrenadeInTheShop) {
   const auto folder = e2e::FreshGameFolder("level_shop");
   bool cashMoved = false;
-  EditLevelOneScript(folder, [&](std::vector<std::string>& f) {
+  e2e::EditLevelOneScript(folder, [&](std::vector<std::string>& f) {
     if (f.size() < 8) return true;
     if (f[7].rfind("БОТ>", 0) == 0) return false;
     const bool cash = !cashMoved && f[7].rfind("БАКСЫ>", 0) == 0;

@@ -9,7 +9,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "walk_grid.h"
+#include "level_read.h"
 
 namespace e2e {
 

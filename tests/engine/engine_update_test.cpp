@@ -72,21 +72,22 @@ TEST_F(EngineUpdateTest, EscapeTogglesTheMenuAndThePauseWithAWait) {
   EXPECT_FLOAT_EQ(Engine.FrameTime, 0.01f) << "the frame time is kept even behind the menu";
 }
 
-// The first three living bots within range, in array order, are drawn in
-// full; a fourth near one, and any bot between range and twice the range,
-// as its far model; beyond that, or dead, not at all. Collision follows
-// after the detail timer's period.
-TEST_F(EngineUpdateTest, BotDetailByDistanceAndArrayOrder) {
+// The three nearest living bots within range are drawn in full, whatever
+// their order in the array; every other living bot within twice the range
+// shows its far model. Every living bot within twice the range keeps its
+// collision (it walks, fires and blocks the hero) at once; one beyond it
+// sleeps once the detail timer's period has run out.
+TEST_F(EngineUpdateTest, BotDetailByDistanceAndEveryNearBotAwake) {
   platform::CollisionManager manager;
   Engine.DCEManager = &manager;
   struct Case {
     float distance, health;
     bool full, far;  // Model and WeaponModel shown; FarModel shown
-    bool collision;  // once the detail timer fired
+    bool collision;
   };
   const Case cases[] = {
-      {900, 100, true, false, true},   {100, 100, true, false, true},  {50, 0, false, false, true},
-      {1600, 100, true, false, true},  {10, 100, false, true, false},  {1701, 100, false, true, true},
+      {900, 100, true, false, true},   {100, 100, true, false, true},  {50, 0, false, false, false},
+      {1600, 100, false, true, true},  {10, 100, true, false, true},   {1701, 100, false, true, true},
       {3399, 100, false, true, true},  {3401, 100, false, false, false},
   };
   for (const Case& c : cases) {
@@ -98,7 +99,8 @@ TEST_F(EngineUpdateTest, BotDetailByDistanceAndArrayOrder) {
     bot.FarModel = &scene_.AddChild<platform::ActorProxy>("far");
     bot.FarModel->SetVisible(false);  // a dead bot's far model is left as it is
     bot.WeaponModel = &scene_.AddChild<platform::ActorProxy>("weapon");
-    manager.Dynamic(*bot.Body).active = !c.collision;
+    bot.Collider = &manager.Dynamic(*bot.Body);
+    bot.Collider->active = !c.collision;
     Engine.Bots.push_back(bot);
   }
   Engine.FrameTime = 0.02f;
@@ -108,13 +110,14 @@ TEST_F(EngineUpdateTest, BotDetailByDistanceAndArrayOrder) {
     EXPECT_EQ(bot.Model->Visible(), cases[i].full) << "bot " << i;
     EXPECT_EQ(bot.WeaponModel->Visible(), cases[i].full) << "bot " << i;
     EXPECT_EQ(bot.FarModel->Visible(), cases[i].far) << "bot " << i;
-    EXPECT_NE(manager.FindDynamic(*bot.Body)->active, cases[i].collision) << "bot " << i << ": too early";
+    if (cases[i].health > 0 && cases[i].collision) EXPECT_TRUE(bot.Collider->active) << "bot " << i << " at once";
+    if (!cases[i].collision) EXPECT_TRUE(bot.Collider->active) << "bot " << i << ": asleep too early";
   }
-  Engine.FrameTime = 5.0f;  // every period has run out
+  Engine.FrameTime = 5.0f;  // the sleep period has run out
   UpdateBotDetail(Engine, 3, 1700.0f);
   for (size_t i = 0; i < std::size(cases); ++i) {
     if (cases[i].health <= 0) continue;  // a dead bot keeps what it had
-    EXPECT_EQ(manager.FindDynamic(*Engine.Bots[i].Body)->active, cases[i].collision) << "bot " << i;
+    EXPECT_EQ(Engine.Bots[i].Collider->active, cases[i].collision) << "bot " << i;
   }
 }
 

@@ -65,14 +65,14 @@ class BlastTest : public BulletScene {
   // A grenade as the hero throws it: a mesh (a free-form with no model is
   // enough here), the sprite hidden.
   T_X_Bullet& Grenade(const glm::vec3& at, float speed, float life, float damage = 22,
-                      glm::vec3 direction = {0, 0, 1}) {
-    SpawnSpriteShot(pool, parent, "3q.jpg", 10, "Player1");
+                      glm::vec3 direction = {0, 0, 1}, const char* owner = "Player1") {
+    SpawnSpriteShot(pool, parent, "3q.jpg", 10, owner);
     AimShot(pool, at, direction, speed);
     ArmShot(pool, SHOT_GRENADE, damage, life);
     return pool.Bullets[static_cast<size_t>(pool.Current)];
   }
-  T_X_Bullet& Pellet(const glm::vec3& at, float speed, float life, float damage) {
-    SpawnSpriteShot(pool, parent, "2q.jpg", 44, "Player1");
+  T_X_Bullet& Pellet(const glm::vec3& at, float speed, float life, float damage, const char* owner = "Player1") {
+    SpawnSpriteShot(pool, parent, "2q.jpg", 44, owner);
     AimShot(pool, at, {0, 0, 1}, speed);
     ArmShot(pool, SHOT_PELLET, damage, life);
     return pool.Bullets[static_cast<size_t>(pool.Current)];
@@ -136,7 +136,9 @@ TEST_F(BlastTest, AreaDamageByKindAndDistance) {
     AddHero(at + glm::vec3(0, c.distance, 0), 500);
     AddBot(at + glm::vec3(c.distance, 0, 0));
     AddBot(at - glm::vec3(0, 0, c.distance), -10);  // already dead: still hit
-    T_X_Bullet& slot = c.kind == SHOT_GRENADE ? Grenade(at, 50, 1, c.damage) : Pellet(at, 400, 1, c.damage);
+    // Not the hero's own (that spares him): a trap's, as it were.
+    T_X_Bullet& slot = c.kind == SHOT_GRENADE ? Grenade(at, 50, 1, c.damage, {0, 0, 1}, "MINE")
+                                              : Pellet(at, 400, 1, c.damage, "MINE");
     CheckBlast(slot);
     const std::string what = std::to_string(c.kind) + " at " + std::to_string(c.distance);
     EXPECT_NEAR(Engine.Bots[0].Health, 100 - c.botLoss, 1e-3) << what;
@@ -151,10 +153,9 @@ TEST_F(BlastTest, AreaDamageByKindAndDistance) {
   }
 }
 
-TEST_F(BlastTest, TheHeroIsHurtByHisOwnGrenadeAndMayDieOfIt) {
+TEST_F(BlastTest, TheHeroIsHurtByAMineTrapAndMayDieOfIt) {
   AddHero({0, 0, 0}, 50);
-  T_X_Bullet& slot = Grenade({100, 0, 0}, 1200, 1);
-  ASSERT_EQ(slot.Owner, Engine.Hero.Name);
+  T_X_Bullet& slot = Grenade({100, 0, 0}, 1200, 1, 22, {0, 0, 1}, "MINE");
   slot.Speed = 80;  // slowed by a wall
   CheckBlast(slot);
   EXPECT_EQ(Engine.Hero.Health, 50 - 91);  // (600 - 100) / 40 x 22 / 3, rounded down
@@ -165,6 +166,44 @@ TEST_F(BlastTest, TheHeroIsHurtByHisOwnGrenadeAndMayDieOfIt) {
   Engine.FrameTime = 0;
   EXPECT_TRUE(Engine.Paused);
   EXPECT_EQ(Engine.Menu.PageFile, "GameOver.Menu_Save");
+}
+
+TEST_F(BlastTest, WallsShieldFromBurstsAndTheHerosOwnSpareHim) {
+  // A wall across the Z axis at z = 500 (2000 square); the burst in front of
+  // it, behind it, or right on its face (a pellet stops there). Bots and the
+  // hero stand at z = 250 (in front) or z = 750 (behind).
+  struct Case {
+    const char* what;
+    int kind;
+    float burstZ;
+    const char* owner;
+    float targetZ;
+    bool botHurt, heroHurt;
+  };
+  const Case cases[] = {
+      {"open, near", SHOT_GRENADE, 400, "MINE", 250, true, true},
+      {"open, pellet on the wall's face", SHOT_PELLET, 500, "MINE", 250, true, true},
+      {"behind the wall", SHOT_GRENADE, 560, "MINE", 250, false, false},
+      {"pellet at the wall, seen from behind it", SHOT_PELLET, 490, "MINE", 750, false, false},
+      {"grenade over the wall", SHOT_GRENADE, 400, "MINE", 750, false, false},
+      {"the hero's own grenade", SHOT_GRENADE, 400, "Player1", 250, true, false},
+      {"the hero's own pellet", SHOT_PELLET, 500, "Player1", 250, true, false},
+  };
+  platform::FreeForm& wall = Wall(500);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine = T_GameEngine_01{};
+    Quiet();
+    Engine.LevelMeshes.push_back({1, &wall});
+    AddHero({0, 0, c.targetZ}, 500);
+    AddBot({150, 0, c.targetZ});
+    const glm::vec3 at(50, 0, c.burstZ);
+    T_X_Bullet& slot = c.kind == SHOT_GRENADE ? Grenade(at, 50, 1, 22, {0, 0, 1}, c.owner)
+                                              : Pellet(at, 400, 1, 100, c.owner);
+    CheckBlast(slot);
+    EXPECT_EQ(Engine.Bots[0].Health < 100, c.botHurt);
+    EXPECT_EQ(Engine.Hero.Health < 500, c.heroHurt);
+  }
 }
 
 TEST_F(BlastTest, WhenAShotBursts) {

@@ -250,45 +250,55 @@ TEST_F(BotHitTest, TheLastHittingSlotSetsTheDamageAndOwnBulletsDoNone) {
       slots.push_back(&pool.Bullets[static_cast<size_t>(pool.Current)]);
       StepJustMade(*slots.back());
     }
-    HitBot(pool, 0, 0.02);
+    HitBot(pool, Engine.Bots[0], 0.02);
     EXPECT_EQ(Engine.Bots[0].Health, c.health);
     for (T_X_Bullet* slot : slots) EXPECT_EQ(slot->Life, 0) << "every hitting bullet stops";
   }
 }
 
-TEST_F(BotHitTest, ABotBetweenTheShooterAndAWallIsHit) {
-  // As the frame update runs them: flight, the bot, then the level. The wall
-  // lies within the first step's reach, so the level test on the frame
-  // before the step already finds it.
+TEST_F(BotHitTest, WallsStopShotsButABotBeforeTheWallIsHit) {
+  // As the frame update runs them: flight, the characters (with the level's
+  // meshes), then the level. The shots start at the origin along +Z.
+  struct Shooter {
+    const char* what;
+    float speed;
+    const char* owner;
+  };
+  const Shooter shooters[] = {{"pistol", 5000, "Player1"}, {"rifle", 4000, "Player1"}, {"bot's pistol", 5000, "BOT2"}};
   struct Case {
-    float bot;  // distance of the bot ahead, 0: no bot
+    const char* what;
+    float bot;   // distance of the bot ahead
+    float wall;  // distance of the wall ahead, 0: none
     bool hit;
   };
-  const Case cases[] = {{300, true}, {1000, true}, {1500, true}, {0, false}};
-  platform::FreeForm& wall = Wall(1600);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.bot);
-    Quiet();
-    Engine.Bots[0].Health = 100;
-    Engine.Bots[0].Model->SetPosition(0, 0, c.bot > 0 ? c.bot : -5000);
-    LastHitPoint = glm::vec4(0.0f);
-    Fire(SHOT_BULLET, 4000, {0, 0, 0}, {0, 0, 1}, 1.0f, "Player1");
-    for (int frame = 0; frame < 40; ++frame) {
-      FlyBullets(pool, 0.3, 0.02);
-      HitBot(pool, 0, 0.02);
-      HitLevelMesh(pool, &wall, 0.02);
+  const Case cases[] = {
+      {"wall between", 1500, 800, false},     {"wall just before the bot", 1500, 1400, false},
+      {"bot before the wall", 800, 1600, true}, {"bot well before the wall", 300, 1600, true},
+      {"wall far beyond", 1000, 5000, true},  {"no wall", 1000, 0, true},
+  };
+  for (const Shooter& shooter : shooters) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(shooter.what) + ", " + c.what);
+      Quiet();
+      Engine.LevelMeshes.clear();
+      platform::FreeForm* wall = c.wall > 0 ? &Wall(c.wall) : nullptr;
+      if (wall) Engine.LevelMeshes.push_back({1, wall});
+      Engine.Bots[0].Health = 100;
+      Engine.Bots[0].Model->SetPosition(0, 0, c.bot);
+      LastHitPoint = glm::vec4(0.0f);
+      Fire(SHOT_BULLET, shooter.speed, {0, 0, 0}, {0, 0, 1}, 1.0f, shooter.owner);
+      for (int frame = 0; frame < 40; ++frame) {
+        FlyBullets(pool, 0.3, 0.02);
+        HitBot(pool, Engine.Bots[0], 0.02, Engine.LevelMeshes);
+        if (wall) HitLevelMesh(pool, wall, 0.02);
+      }
+      EXPECT_EQ(Engine.Bots[0].Health < 100, c.hit);
+      if (wall) EXPECT_EQ(LastHitPoint.w != 0, !c.hit) << "a shot that misses the bot meets the wall";
+      // Walls of earlier cases out of the way.
+      if (wall) wall->SetPosition(0, 0, -100000);
     }
-    EXPECT_EQ(Engine.Bots[0].Health < 100, c.hit);
-    EXPECT_EQ(LastHitPoint.w != 0, !c.hit) << "without a bot in the way the bullet meets the wall";
   }
-}
-
-TEST_F(BotHitTest, AnUnknownBotIndexIsIgnored) {
-  T_X_Bullet& slot = Fire(SHOT_BULLET, kSpeed);
-  StepJustMade(slot);
-  HitBot(pool, 5, 0.02);
-  HitBot(pool, -1, 0.02);
-  EXPECT_EQ(slot.Life, 1.0f);
+  Engine.LevelMeshes.clear();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "walk_grid.h"
+#include "level_read.h"
 
 struct CheckedPoint {
   int number = 0;  // slot, from 1

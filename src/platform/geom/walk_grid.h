@@ -1,13 +1,17 @@
 // Where a character can walk in a level: the level's triangles in the game's
 // world frame, vertical rays, a grid of standable places joined by steps the
-// hero can take, and routes over it. Used by the level check and the tests.
+// hero can take, and routes over it. The game builds one when a level loads
+// (bots find their way on it); the level check and the tests use the same.
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+
+namespace platform {
 
 struct LevelMesh {
   std::vector<glm::vec3> corners;  // three per triangle, world frame
@@ -33,7 +37,9 @@ constexpr float kMaxSlope = 1.33f;    // the rise per unit of that slope
 // and nothing blocks a line between them at knee and chest height.
 class WalkGrid {
  public:
-  WalkGrid(const LevelMesh& mesh, float cell);
+  // The grid keeps its own copy of the triangles.
+  WalkGrid(LevelMesh mesh, float cell);
+  float Cell() const { return cell_; }
   // Places reachable from the place under from.
   std::vector<bool> ReachableFrom(glm::vec3 from) const;
   // The place under p (within 150 units below), or -1.
@@ -47,6 +53,29 @@ class WalkGrid {
   // The shortest walk between two places, preferring open places; empty when
   // there is none. Both ends included.
   std::vector<int> Route(int from, int to) const;
+  // The same search towards `to` with a bound on the places it looks at, for
+  // play: writes at most route.size() places of the way from `from` into
+  // route and returns how many. When the bound runs out first, or `to`
+  // cannot be reached, the way leads to the place seen nearest to `to`.
+  // Allocates nothing (its scratch is made with the grid); not for two
+  // threads at once.
+  int RouteTowards(int from, int to, std::span<int> route, int searchBound) const;
+  // The place nearest to p (horizontally, a place far below or above p
+  // counting as farther) whose point passes `usable`, or -1 when none does.
+  template <class F>
+  int NearestPlace(glm::vec3 p, F&& usable) const {
+    int best = -1;
+    float bestScore = 0;
+    for (int k = 0; k < PlaceCount(); ++k) {
+      const glm::vec3 q = PlacePoint(k);
+      const float dx = q.x - p.x, dz = q.z - p.z, dy = q.y - p.y;
+      const float score = dx * dx + dz * dz + 4.0f * dy * dy;
+      if ((best < 0 || score < bestScore) && usable(k)) best = k, bestScore = score;
+    }
+    return best;
+  }
+  // The height of the lowest place (0 without places).
+  float LowestFloor() const { return lowest_; }
   // The route as straight legs: each corner can see the next one with room
   // for a body on both sides.
   std::vector<glm::vec3> Legs(const std::vector<int>& route) const;
@@ -57,8 +86,15 @@ class WalkGrid {
     float height;
     std::vector<int> joined;
   };
-  const LevelMesh& mesh_;
+  LevelMesh mesh_;
   float cell_;
+  float lowest_ = 0;
+  // Scratch of RouteTowards.
+  mutable std::vector<float> cost_;
+  mutable std::vector<int> back_;
+  mutable std::vector<std::uint32_t> seen_;
+  mutable std::uint32_t search_ = 0;
+  mutable std::vector<std::pair<float, int>> open_;
   float x0_, z0_;
   int nx_, nz_;
   std::vector<Place> places_;
@@ -71,3 +107,5 @@ class WalkGrid {
   bool Blocked(glm::vec3 a, glm::vec3 b) const;
   bool Straight(glm::vec3 a, glm::vec3 b) const;
 };
+
+}  // namespace platform

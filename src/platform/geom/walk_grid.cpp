@@ -1,5 +1,5 @@
 // Walkable places of a level: vertical rays, the place grid and routes.
-#include "walk_grid.h"
+#include "platform/geom/walk_grid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,8 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/vector_relational.hpp>
+
+namespace platform {
 
 namespace {
 
@@ -95,7 +97,8 @@ bool InsideSolid(const LevelMesh& mesh, glm::vec3 p) {
   return behind >= 3;
 }
 
-WalkGrid::WalkGrid(const LevelMesh& mesh, float cell) : mesh_(mesh), cell_(cell) {
+WalkGrid::WalkGrid(LevelMesh levelMesh, float cell) : mesh_(std::move(levelMesh)), cell_(cell) {
+  const LevelMesh& mesh = mesh_;
   float x1 = -1e9f, z1 = -1e9f;
   x0_ = z0_ = 1e9f;
   for (const auto& c : mesh.corners) {
@@ -142,6 +145,14 @@ WalkGrid::WalkGrid(const LevelMesh& mesh, float cell) : mesh_(mesh), cell_(cell)
       }
     }
   }
+  if (!places_.empty()) {
+    lowest_ = places_[0].height;
+    for (const Place& p : places_) lowest_ = std::min(lowest_, p.height);
+  }
+  cost_.assign(places_.size(), 0.0f);
+  back_.assign(places_.size(), -1);
+  seen_.assign(places_.size(), 0);
+  open_.reserve(places_.size() * 2 + 8);
 }
 
 int WalkGrid::CellI(float x) const { return static_cast<int>(std::floor((x - x0_) / cell_)); }
@@ -257,6 +268,61 @@ std::vector<int> WalkGrid::Route(int from, int to) const {
   return route;
 }
 
+int WalkGrid::RouteTowards(int from, int to, std::span<int> route, int searchBound) const {
+  if (from < 0 || to < 0 || from >= PlaceCount() || to >= PlaceCount() || route.empty()) return 0;
+  // A* on the same costs as Route, with the straight distance in cells as
+  // the estimate; places are marked with the search's number instead of
+  // clearing the scratch.
+  if (++search_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0u);
+    search_ = 1;
+  }
+  const Place& goal = places_[static_cast<size_t>(to)];
+  auto estimate = [&](int k) {
+    const Place& p = places_[static_cast<size_t>(k)];
+    return std::hypot(static_cast<float>(p.i - goal.i), static_cast<float>(p.j - goal.j));
+  };
+  auto cost = [&](int k) { return Open(k) ? 1.0f : 6.0f; };
+  auto later = [](const std::pair<float, int>& a, const std::pair<float, int>& b) { return a.first > b.first; };
+  open_.clear();
+  seen_[static_cast<size_t>(from)] = search_;
+  cost_[static_cast<size_t>(from)] = 0;
+  back_[static_cast<size_t>(from)] = -1;
+  open_.push_back({estimate(from), from});
+  int best = from;
+  float bestLeft = estimate(from);
+  for (int looked = 0; !open_.empty() && looked < searchBound; ++looked) {
+    std::pop_heap(open_.begin(), open_.end(), later);
+    const auto [f, k] = open_.back();
+    open_.pop_back();
+    const float g = cost_[static_cast<size_t>(k)];
+    if (f > g + estimate(k) + 1e-3f) continue;  // a stale entry
+    const float left = estimate(k);
+    if (left < bestLeft) best = k, bestLeft = left;
+    if (k == to) break;
+    for (int n : places_[static_cast<size_t>(k)].joined) {
+      const float ng = g + cost(n);
+      if (seen_[static_cast<size_t>(n)] == search_ && ng >= cost_[static_cast<size_t>(n)]) continue;
+      if (open_.size() == open_.capacity()) continue;  // never grows in play
+      seen_[static_cast<size_t>(n)] = search_;
+      cost_[static_cast<size_t>(n)] = ng;
+      back_[static_cast<size_t>(n)] = k;
+      open_.push_back({ng + estimate(n), n});
+      std::push_heap(open_.begin(), open_.end(), later);
+    }
+  }
+  // Walk back from the end and keep the first places of the way.
+  int length = 0;
+  for (int k = best; k >= 0; k = back_[static_cast<size_t>(k)]) ++length;
+  const int kept = std::min(length, static_cast<int>(route.size()));
+  int index = length;
+  for (int k = best; k >= 0; k = back_[static_cast<size_t>(k)]) {
+    --index;
+    if (index < kept) route[static_cast<size_t>(index)] = k;
+  }
+  return kept;
+}
+
 bool WalkGrid::Straight(glm::vec3 a, glm::vec3 b) const {
   const glm::vec3 flat(b.x - a.x, 0, b.z - a.z);
   const float length = glm::length(flat);
@@ -303,3 +369,5 @@ std::vector<glm::vec3> WalkGrid::Legs(const std::vector<int>& route) const {
   }
   return corners;
 }
+
+}  // namespace platform
