@@ -41,16 +41,17 @@ glm::vec4 BotStandingPlace(const T_GameEngine_01& engine, const glm::vec4& wante
   if (!grid || grid->PlaceCount() == 0) return wanted;
   const glm::vec3 spot(wanted);
   auto free = [&](int k) {
-    if (!grid->Open(k)) return false;
     const glm::vec3 body = grid->PlacePoint(k) + glm::vec3(0, BOT_BODY_ABOVE_FLOOR, 0);
     for (const T_Player_smd_Proxy& other : engine.Bots)
       if (other.Health > 0 && other.Body && glm::distance(other.Body->AbsolutePosition(), body) < BOT_BODY_WIDTH)
         return false;
     return true;
   };
-  // The spot is a body's centre (or near it); places are floors.
+  // The spot is a body's centre (or near it); places are floors. A place a
+  // body's width from walls is best, one away from them next, any last.
   const glm::vec3 floor = spot - glm::vec3(0, BOT_BODY_ABOVE_FLOOR, 0);
-  int k = grid->NearestPlace(floor, free);
+  int k = grid->NearestPlace(floor, [&](int p) { return grid->Roomy(p) && free(p); });
+  if (k < 0) k = grid->NearestPlace(floor, [&](int p) { return grid->Open(p) && free(p); });
   if (k < 0) k = grid->NearestPlace(floor, [](int) { return true; });
   // A little above, so that the body settles onto the floor.
   return glm::vec4(grid->PlacePoint(k) + glm::vec3(0, BOT_BODY_ABOVE_FLOOR + 5, 0), wanted.w);

@@ -100,8 +100,8 @@ constexpr int MAX_BOTS = 200;
 // References into Bots do not survive it: keep indexes.
 int SpawnBot(T_GameEngine_01& engine, int kindIndex, const glm::vec4& position);
 // Where a bot wanted at `wanted` stands: on the walk grid's nearest place
-// that is open on all sides and has no living bot on it, its body's centre
-// above the floor (the spot itself without a grid).
+// a body's width from walls and edges with no living bot on it, its body's
+// centre above the floor (the spot itself without a grid).
 glm::vec4 BotStandingPlace(const T_GameEngine_01& engine, const glm::vec4& wanted);
 // The engine's bot keys: "~" revives every bot, "+" spawns a random kind of
 // the first ten, "0" the eleventh, each at a random place near the origin.

@@ -50,6 +50,7 @@ void BuildWalkGrid(T_GameEngine_01& engine, const platform::FreeForm& mesh) {
     if (finite) triangles.corners.insert(triangles.corners.end(), corners.begin(), corners.end());
   }
   engine.Walk = std::make_unique<platform::WalkGrid>(std::move(triangles), kWalkCell);
+  for (T_Player_smd_Proxy& bot : engine.Bots) bot.WayLength = 0;  // places of the old grid
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   char took[32];
   std::snprintf(took, sizeof took, "%.1f", ms);

@@ -220,6 +220,13 @@ glm::vec3 WalkGrid::PlacePoint(int place) const {
 
 bool WalkGrid::Open(int place) const { return places_.at(static_cast<size_t>(place)).joined.size() == 4; }
 
+bool WalkGrid::Roomy(int place) const {
+  if (!Open(place)) return false;
+  for (int k : places_[static_cast<size_t>(place)].joined)
+    if (!Open(k)) return false;
+  return true;
+}
+
 std::vector<bool> WalkGrid::ReachableFrom(glm::vec3 from) const {
   std::vector<bool> seen(places_.size(), false);
   const int start = PlaceAt(from);

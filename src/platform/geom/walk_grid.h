@@ -50,6 +50,9 @@ class WalkGrid {
   // Whether a place is joined to places on all four sides (away from walls
   // and edges).
   bool Open(int place) const;
+  // Open, and so is every place it is joined to: a body's width from any
+  // wall or edge.
+  bool Roomy(int place) const;
   // The shortest walk between two places, preferring open places; empty when
   // there is none. Both ends included.
   std::vector<int> Route(int from, int to) const;
