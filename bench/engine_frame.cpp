@@ -48,6 +48,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLiveBots = 100;
+constexpr float kHeroHealth = 1e6f;
 constexpr double kDt = 0.02;
 
 // The thread's own processor time, which other programs on the machine do
@@ -197,9 +198,10 @@ int main(int argc, char** argv) {
       std::vector<float> startHealth;
       for (const auto& bot : Engine.Bots) startHealth.push_back(bot.Health);
       auto keepHeroGoing = [&] {
-        healthLost += 1e9 - hero.Health;
+        // Health is a float: at 1e9 a hit of 10 would be lost in rounding.
+        healthLost += kHeroHealth - hero.Health;
         hero.Weapons[WEAPON_RIFLE].Ammo = 1e9f;
-        hero.Health = 1e9f;
+        hero.Health = kHeroHealth;
         for (size_t b = 0; b < Engine.Bots.size(); ++b)
           if (Engine.Bots[b].Health < startHealth[b]) {
             ++botHits;
@@ -217,6 +219,7 @@ int main(int argc, char** argv) {
         else form->Scene.Update(kDt);
       };
       for (int f = 0; f < warmup; ++f) frame(nullptr, nullptr, nullptr);
+      if (getenv("DBG")) AllocCounter.traceLeft = 6;
 
       Series physics, update, scene;
       healthLost = 0;
@@ -248,7 +251,10 @@ int main(int argc, char** argv) {
           }
           w.time += kDt;
           if (w.time < 2.0) continue;
-          if (std::hypot(at.x - w.from.x, at.z - w.from.z) < BOT_BODY_WIDTH) stuck[b] = true;
+          if (std::hypot(at.x - w.from.x, at.z - w.from.z) < BOT_BODY_WIDTH) {
+            stuck[b] = true;
+            if (getenv("DBG")) fprintf(stderr, "stuck f=%d bot=%zu at=%.0f,%.0f,%.0f sees=%d dist=%.0f way=%d/%d wt=%.1f place=%d hp=%.0f\n", f, b, at.x, at.y, at.z, bot.Sees, bot.HeroDistance, bot.WayAt, bot.WayLength, bot.WayTime, Engine.Walk->PlaceAt(at), bot.Health);
+          }
           w = {at, 0};
         }
         for (unsigned long long h = hitsSeen; h < CharacterHits.Count; ++h) {
@@ -256,6 +262,12 @@ int main(int argc, char** argv) {
           throughWalls += CrossesLevel(level, s.From, s.To) ? 1 : 0;
         }
         for (const auto& slot : BulletPool.Bullets) shots += slot.Life > 0 ? 1 : 0;
+        if (getenv("DBG") && f % 100 == 0) {
+          int botShots = 0, sees = 0;
+          for (const auto& slot : BulletPool.Bullets) botShots += slot.Life > 0 && slot.Owner.rfind("BOT", 0) == 0;
+          for (const auto& bot : Engine.Bots) sees += bot.Sees;
+          fprintf(stderr, "f=%d hero=%.0f,%.0f,%.0f botshots=%d sees=%d health=%.0f\n", f, heroAt.x, heroAt.y, heroAt.z, botShots, sees, hero.Health);
+        }
       }
       const long long stuckBots = std::count(stuck.begin(), stuck.end(), true);
       const double n = frames;

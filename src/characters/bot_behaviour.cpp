@@ -103,10 +103,10 @@ int PlaceOf(const platform::WalkGrid& grid, const glm::vec3& body) {
   return grid.NearestPlace(body - glm::vec3(0, BOT_BODY_ABOVE_FLOOR, 0), [](int) { return true; });
 }
 
-// Where a bot that lost its way heads: where it last saw the hero, else a
-// place somewhere around it.
+// Where a bot that lost its way heads: where it last saw or heard the hero,
+// else a place somewhere around it.
 int WayGoal(const platform::WalkGrid& grid, const T_Player_smd_Proxy& bot, const glm::vec3& here) {
-  if (bot.HeroSeen) return PlaceOf(grid, bot.HeroSeenAt);
+  if (bot.HeroKnown) return PlaceOf(grid, bot.HeroKnownAt);
   for (int attempt = 0; attempt < 8; ++attempt) {
     const float x = static_cast<float>(platform::Random(2 * BOT_WANDER_REACH) - BOT_WANDER_REACH);
     const float z = static_cast<float>(platform::Random(2 * BOT_WANDER_REACH) - BOT_WANDER_REACH);
@@ -116,6 +116,18 @@ int WayGoal(const platform::WalkGrid& grid, const T_Player_smd_Proxy& bot, const
     }
   }
   return grid.PlaceCount() > 0 ? platform::Random(grid.PlaceCount()) : -1;
+}
+
+// Whether another living, awake bot stands against this one's front.
+bool Crowded(const T_GameEngine_01& engine, const T_Player_smd_Proxy& bot, const glm::vec3& here) {
+  const glm::vec3 look = BotLookVector(bot);
+  for (const T_Player_smd_Proxy& other : engine.Bots) {
+    if (&other == &bot || other.Health <= 0 || !other.Collider || !other.Collider->active) continue;
+    const glm::vec3 there = BotPosition(other);
+    if (Flat(here, there) > BOT_BODY_WIDTH + BOT_CROWD_GAP) continue;
+    if (glm::dot(glm::vec3(there.x - here.x, 0, there.z - here.z), look) > 0) return true;
+  }
+  return false;
 }
 
 // Judges a second of walking; a bot that got nowhere plans a way. At most
@@ -136,6 +148,14 @@ void JudgeWalk(T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt, bool&
     bot.WalkFrom = here;
     return;
   }
+  // Held up by other bots rather than by the level, a way round would lead
+  // into the same crowd: one that sees the hero stands and fires a while.
+  if (bot.Sees && Crowded(engine, bot, here)) {
+    bot.HoldTime = BOT_HOLD_SECONDS;
+    bot.WalkTime = 0;
+    bot.WalkFrom = here;
+    return;
+  }
   const platform::WalkGrid* grid = engine.Walk.get();
   if (!grid || grid->PlaceCount() == 0 || planned) return;
   planned = true;
@@ -143,7 +163,7 @@ void JudgeWalk(T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt, bool&
   bot.WalkFrom = here;
   const int from = PlaceOf(*grid, here);
   const int to = WayGoal(*grid, bot, here);
-  bot.HeroSeen = false;  // that sighting is used: the next way wanders
+  bot.HeroKnown = false;  // that sighting is used: the next way wanders
   bot.WayLength = grid->RouteTowards(from, to, bot.Way, BOT_WAY_SEARCH);
   bot.WayAt = 0;
   bot.WayTime = 0;
@@ -203,6 +223,13 @@ void PrepareBotVoices(T_GameEngine_01& engine) {
     BotVoices.Shouts[i] = VoicePath(engine, folder, "BotS" + std::to_string(i + 1));
   for (size_t i = 0; i < BotVoices.Answers.size(); ++i)
     BotVoices.Answers[i] = VoicePath(engine, folder, "БорвикS" + std::to_string(i + 1));
+  for (T_Player_smd_Proxy& bot : engine.Bots) PrepareBotShouts(bot);
+}
+
+void PrepareBotShouts(T_Player_smd_Proxy& bot) {
+  if (!BotVoices.Ready) return;
+  for (const std::string& shout : BotVoices.Shouts)
+    if (!shout.empty()) PrepareObjectSound(bot.Body, shout);
 }
 
 void BotsStep(T_GameEngine_01& engine, float dt) {
@@ -225,6 +252,7 @@ void BotsStep(T_GameEngine_01& engine, float dt) {
       if (!SteerOnWay(engine, bot, dt)) BotTurn(bot, BOT_WOUNDED_TURN * dt);
     }
     if (bot.Health > 0) JudgeWalk(engine, bot, dt, planned);
+    if (bot.HoldTime > 0) bot.HoldTime -= dt;
     if (bot.Health > 0 && bot.Health < 100) bot.Health += BOT_HEALING * dt;
   }
 }
@@ -248,8 +276,8 @@ void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
   if (bot.HeroDistance <= BOT_SIGHT_RANGE && off <= BOT_SIGHT_CONE &&
       !LevelBlocks(engine.LevelMeshes, bot.HeadPoint ? bot.HeadPoint->AbsolutePosition() : here, there)) {
     bot.Sees = true;
-    bot.HeroSeen = true;
-    bot.HeroSeenAt = there;
+    bot.HeroKnown = true;
+    bot.HeroKnownAt = there;
     float period = BOT_SHOUT_PERIOD;
     if (!bot.SawBefore) {
       period = 0;
@@ -273,7 +301,7 @@ void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
     platform::Randomize();
     bot.TurnRate = platform::Random(3) == 2 ? 1.0f : -1.0f;
     TurnBotTo(bot, *hero.Body);
-    if (bot.HeroDistance > BOT_STAND_RANGE) {
+    if (bot.HeroDistance > BOT_STAND_RANGE && !(bot.HoldTime > 0)) {
       SteerOnWay(engine, bot, dt);
       BotWalkFire(bot, hero, engine.FrameTime);
     } else {
@@ -291,6 +319,8 @@ void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
     if (!onWay && !(bot.TurnHold > 0)) BotTurn(bot, bot.TurnRate * BOT_TURN_UNIT * dt);
     FaceBotModel(bot);
     if (!onWay && bot.HeroDistance < BOT_HEAR_RANGE && hero.ShotNoise > 0) {
+      bot.HeroKnown = true;  // a way, if it needs one, leads there
+      bot.HeroKnownAt = there;
       FaceBotModel(bot);
       bot.TurnHold = BOT_TURN_HOLD;
       TurnBotTo(bot, *hero.Body);

@@ -40,6 +40,10 @@ constexpr float BOT_WAY_SECONDS = 8.0f;
 constexpr int BOT_WAY_SEARCH = 3000;
 constexpr int BOT_WANDER_REACH = 1500;
 constexpr float BOT_FALLEN_BELOW = 1000;
+// A bot that sees the hero but is held up by another bot within this gap of
+// its body stands and fires for BOT_HOLD_SECONDS instead of walking on.
+constexpr float BOT_CROWD_GAP = 40;
+constexpr float BOT_HOLD_SECONDS = 3;
 
 // Loot of a dead bot, one row a possible drop.
 struct T_Bot_Loot {
@@ -62,6 +66,9 @@ struct T_Bot_Voices {
 };
 extern T_Bot_Voices BotVoices;
 void PrepareBotVoices(T_GameEngine_01& engine);
+// The bot's emitters of the shouts, once the voices are prepared, so that its
+// first shout allocates nothing.
+void PrepareBotShouts(T_Player_smd_Proxy& bot);
 
 void BotsStep(T_GameEngine_01& engine, float dt);
 void BotThink(T_GameEngine_01& engine, int botIndex, float dt);

@@ -233,6 +233,11 @@ void BotFire(T_Player_smd_Proxy& bot, const T_Player_smd& hero) {
   AddShotTrail(BulletPool, hero.RedTrailPFX);
 }
 
+void PrepareBotFire(T_Player_smd_Proxy& bot) {
+  PrepareObjectSound(bot.Body, kShotSound);
+  if (bot.Model) bot.Model->PrepareRayCasts();
+}
+
 void PlayBotAnimation(T_Player_smd_Proxy& bot, const char* name) {
   if (bot.Model && bot.Model->Animation() != name) bot.Model->SetAnimation(name);
 }

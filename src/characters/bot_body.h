@@ -65,8 +65,9 @@ struct T_Player_smd_Proxy {
   std::array<int, 48> Way{};
   int WayLength = 0, WayAt = 0;
   float WayTime = 0;
-  bool HeroSeen = false;  // HeroSeenAt holds where it last saw the hero
-  glm::vec3 HeroSeenAt{0.0f};
+  bool HeroKnown = false;  // HeroKnownAt holds where it last saw or heard the hero
+  glm::vec3 HeroKnownAt{0.0f};
+  float HoldTime = 0;  // seconds it stands and fires, held up by other bots
 };
 
 // Where the body frame's points sit: the head lower than the hero's.
@@ -122,6 +123,9 @@ glm::vec3 AimAtHero(T_Player_smd_Proxy& bot, const T_Player_smd& hero, int sprea
 // One pistol shot at the hero with the hero's pistol figures. Nothing is
 // fired while there is no hero or his pistol has no figures yet.
 void BotFire(T_Player_smd_Proxy& bot, const T_Player_smd& hero);
+// Makes ahead of play what the bot's first shot and the first shot at it
+// would otherwise make: its shot's sound emitter, its model's ray-cast pose.
+void PrepareBotFire(T_Player_smd_Proxy& bot);
 
 // Animation names every kind has.
 constexpr const char* BOT_WALK = "Walk";

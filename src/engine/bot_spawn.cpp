@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "characters/bot_behaviour.h"
+#include "commands/commands.h"
 #include "engine/engine.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
@@ -94,6 +95,8 @@ int SpawnBot(T_GameEngine_01& engine, int kindIndex, const glm::vec4& position) 
   bot.Model->SetVisible(true);
   bot.WeaponModel->SetVisible(false);
   AttachBotWeapon(bot);
+  PrepareBotFire(bot);
+  PrepareBotShouts(bot);
 
   if (engine.BotCount == MAX_BOTS)
     platform::Log("BOTS", std::to_string(MAX_BOTS) + " bots, the most there can be: no more are spawned");

@@ -1,4 +1,6 @@
-// Shared generator: a 32-bit Mersenne Twister behind the classic Random API.
+// Shared generator: a linear congruential generator behind the classic Random
+// API. Bots reseed it from the clock many times a frame, which an LCG takes in
+// one step (a Mersenne Twister would rebuild 624 words each time).
 #include "platform/core/random.h"
 
 #include <chrono>
@@ -8,7 +10,7 @@
 namespace platform {
 namespace {
 struct RandomState {
-  std::mt19937 engine{12345u};
+  std::minstd_rand engine{12345u};
   std::optional<std::uint32_t> fixed_seed;
   std::uint32_t reseeds = 0;
 };

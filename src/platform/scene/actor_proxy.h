@@ -42,6 +42,9 @@ class ActorProxy : public Node {
 
   // Through the master's mesh posed at our frame, with our transform.
   std::optional<RayHit> RayCast(const glm::vec3& origin, const glm::vec3& direction) const override;
+  // Makes the room ray casts pose the master's mesh in, so that the first
+  // one in play allocates nothing.
+  void PrepareRayCasts();
 
  private:
   bool VisibleInTree() const;
@@ -50,6 +53,10 @@ class ActorProxy : public Node {
   mutable std::vector<glm::vec3> posed_;  // cache for ray casts
   mutable int posed_frame_ = -1;
   mutable const Actor* posed_master_ = nullptr;
+  // A sphere round the model's origin that holds it in any pose: rays that
+  // miss it are not tested against the posed triangles.
+  mutable float reach_ = 0;
+  mutable const Actor* reach_master_ = nullptr;
 };
 
 }  // namespace platform
