@@ -97,6 +97,14 @@ bool InsideSolid(const LevelMesh& mesh, glm::vec3 p) {
   return behind >= 3;
 }
 
+template <class F>
+void WalkGrid::ForCellSurfaces(int i, int j, float x, float z, bool upFacingOnly, F&& f) const {
+  for (uint32_t k : trianglesByCell_[static_cast<size_t>(j) * nx_ + i]) {
+    if (upFacingOnly && !upFacing_[k / 3]) continue;
+    if (auto h = VerticalHit(&mesh_.corners[k], x, z)) f(*h);
+  }
+}
+
 WalkGrid::WalkGrid(LevelMesh levelMesh, float cell) : mesh_(std::move(levelMesh)), cell_(cell) {
   const LevelMesh& mesh = mesh_;
   float x1 = -1e9f, z1 = -1e9f;
@@ -118,11 +126,23 @@ WalkGrid::WalkGrid(LevelMesh levelMesh, float cell) : mesh_(std::move(levelMesh)
       for (int i = std::max(i0, 0); i <= std::min(i1, nx_ - 1); ++i)
         trianglesByCell_[static_cast<size_t>(j) * nx_ + i].push_back(static_cast<uint32_t>(t));
   }
+  upFacing_.resize(mesh.corners.size() / 3);
+  for (size_t t = 0; t + 2 < mesh.corners.size(); t += 3) {
+    const glm::vec3* c = &mesh.corners[t];
+    const glm::vec3 n = glm::cross(c[1] - c[0], c[2] - c[0]);
+    const float len = glm::length(n);
+    upFacing_[t / 3] = len > 0 && std::abs(n.y) / len >= kMinUpFacing;
+  }
+  std::vector<float> all, floors;
   for (int j = 0; j < nz_; ++j)
     for (int i = 0; i < nx_; ++i) {
       const float x = x0_ + (i + 0.5f) * cell, z = z0_ + (j + 0.5f) * cell;
-      const std::vector<float> all = CellSurfaces(i, j, x, z, false);
-      for (float h : CellSurfaces(i, j, x, z, true)) {
+      all.clear();
+      ForCellSurfaces(i, j, x, z, false, [&](float h) { all.push_back(h); });
+      floors.clear();
+      ForCellSurfaces(i, j, x, z, true, [&](float h) { floors.push_back(h); });
+      std::sort(floors.begin(), floors.end());
+      for (float h : floors) {
         const bool room =
             std::none_of(all.begin(), all.end(), [&](float o) { return o > h + 2 && o < h + kHeadroom; });
         if (!room) continue;
@@ -158,13 +178,6 @@ WalkGrid::WalkGrid(LevelMesh levelMesh, float cell) : mesh_(std::move(levelMesh)
 int WalkGrid::CellI(float x) const { return static_cast<int>(std::floor((x - x0_) / cell_)); }
 int WalkGrid::CellJ(float z) const { return static_cast<int>(std::floor((z - z0_) / cell_)); }
 
-std::vector<float> WalkGrid::CellSurfaces(int i, int j, float x, float z, bool upFacingOnly) const {
-  std::vector<float> hits;
-  for (uint32_t k : trianglesByCell_[static_cast<size_t>(j) * nx_ + i])
-    if (auto h = SurfaceHit(&mesh_.corners[k], x, z, upFacingOnly)) hits.push_back(*h);
-  std::sort(hits.begin(), hits.end());
-  return hits;
-}
 
 bool WalkGrid::Blocked(glm::vec3 a, glm::vec3 b) const {
   const glm::vec3 lo = glm::min(a, b), hi = glm::max(a, b) + glm::vec3(0, 100, 0);
@@ -188,14 +201,17 @@ bool WalkGrid::Walkable(const Place& p, const Place& q) const {
   // the body can take.
   const glm::vec2 a(x0_ + (p.i + 0.5f) * cell_, z0_ + (p.j + 0.5f) * cell_);
   const glm::vec2 b(x0_ + (q.i + 0.5f) * cell_, z0_ + (q.j + 0.5f) * cell_);
-  const int samples = std::max(2, static_cast<int>(cell_ / 10.0f));
+  // Every 25 units: the steepest floor (about 53 degrees) rises less than a
+  // step between two samples, so a higher rise is a ledge.
+  const int samples = std::max(2, static_cast<int>(cell_ / 25.0f));
   float h = p.height;
   for (int s = 1; s <= samples; ++s) {
     const glm::vec2 at = a + (b - a) * (static_cast<float>(s) / static_cast<float>(samples));
     const int i = std::clamp(CellI(at.x), 0, nx_ - 1), j = std::clamp(CellJ(at.y), 0, nz_ - 1);
     float next = h, best = std::numeric_limits<float>::max();
-    for (float surface : CellSurfaces(i, j, at.x, at.y, true))
+    ForCellSurfaces(i, j, at.x, at.y, true, [&](float surface) {
       if (std::abs(surface - h) < best) best = std::abs(surface - h), next = surface;
+    });
     if (best > kStepHeight) return false;
     h = next;
   }

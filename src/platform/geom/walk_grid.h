@@ -105,7 +105,11 @@ class WalkGrid {
   std::vector<std::vector<uint32_t>> trianglesByCell_;  // first corner of each triangle over a cell
   int CellI(float x) const;
   int CellJ(float z) const;
-  std::vector<float> CellSurfaces(int i, int j, float x, float z, bool upFacingOnly) const;
+  // Calls f(height) for each surface of the cell's triangles the vertical
+  // line at (x, z) meets (only those flat enough to stand on, if asked).
+  template <class F>
+  void ForCellSurfaces(int i, int j, float x, float z, bool upFacingOnly, F&& f) const;
+  std::vector<std::uint8_t> upFacing_;  // per triangle: flat enough to stand on
   bool Walkable(const Place& p, const Place& q) const;
   bool Blocked(glm::vec3 a, glm::vec3 b) const;
   bool Straight(glm::vec3 a, glm::vec3 b) const;

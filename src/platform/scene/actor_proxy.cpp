@@ -2,6 +2,9 @@
 #include "platform/scene/actor_proxy.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
 
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
@@ -48,23 +51,31 @@ void ActorProxy::PrepareRayCasts() {
 std::optional<RayHit> ActorProxy::RayCast(const glm::vec3& origin, const glm::vec3& direction) const {
   if (!master || !master->HasMesh()) return std::nullopt;
   if (reach_master_ != master) {
-    // Half as far again as the farthest vertex at rest: a body that bends,
-    // falls or steps stays within it.
-    float farthest = 0;
-    for (const SkinnedVertex& v : master->Mesh().vertices) farthest = std::max(farthest, glm::length(v.position));
-    reach_ = 1.5f * farthest;
+    reach_ = Aabb{};
+    for (const SkinnedVertex& v : master->Mesh().vertices) reach_.Add(v.position);
+    const glm::vec3 size = reach_.Size();
+    const float grow = std::max({size.x, size.y, size.z}) / 3.0f;
+    reach_.min -= glm::vec3(grow);
+    reach_.max += glm::vec3(grow);
     reach_master_ = master;
   }
   {
+    // The ray against the box, in the model's own frame (slabs).
     const glm::mat4 inv = glm::inverse(AbsoluteMatrix());
     const glm::vec3 o = glm::vec3(inv * glm::vec4(origin, 1.0f));
     const glm::vec3 d = glm::vec3(inv * glm::vec4(direction, 0.0f));
-    const float dd = glm::dot(d, d);
-    if (dd <= 0.0f) return std::nullopt;
-    // The point of the ray nearest the origin (not behind its start).
-    const float t = std::max(0.0f, -glm::dot(o, d) / dd);
-    const glm::vec3 nearest = o + d * t;
-    if (glm::dot(nearest, nearest) > reach_ * reach_) return std::nullopt;
+    float enter = 0.0f, leave = std::numeric_limits<float>::max();
+    for (int a = 0; a < 3; ++a) {
+      if (std::fabs(d[a]) < 1e-12f) {
+        if (o[a] < reach_.min[a] || o[a] > reach_.max[a]) return std::nullopt;
+        continue;
+      }
+      float t0 = (reach_.min[a] - o[a]) / d[a], t1 = (reach_.max[a] - o[a]) / d[a];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+      if (enter > leave) return std::nullopt;
+    }
   }
   if (posed_frame_ != player.currentFrame || posed_master_ != master) {
     master->PosedPositions(player.currentFrame, posed_);

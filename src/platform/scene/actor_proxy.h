@@ -1,6 +1,7 @@
 // Actor proxies: draw a shared master actor with their own transform,
 // animation and frame, and keep the bone matrices of their last evaluation.
 #pragma once
+#include "platform/geom/box.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,9 +54,10 @@ class ActorProxy : public Node {
   mutable std::vector<glm::vec3> posed_;  // cache for ray casts
   mutable int posed_frame_ = -1;
   mutable const Actor* posed_master_ = nullptr;
-  // A sphere round the model's origin that holds it in any pose: rays that
-  // miss it are not tested against the posed triangles.
-  mutable float reach_ = 0;
+  // The box of the master's mesh at rest, grown on every side by a third of
+  // its largest side, which holds a living character in any pose it takes:
+  // rays that miss it are not tested against the posed triangles.
+  mutable Aabb reach_;
   mutable const Actor* reach_master_ = nullptr;
 };
 
