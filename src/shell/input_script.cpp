@@ -75,7 +75,7 @@ T_InputScript ParseInputScript(const std::vector<std::string>& lines, std::strin
   return script;
 }
 
-T_InputScript LoadInputScript(std::string_view file) { return ParseInputScript(platform::ReadTextLines(file), file); }
+T_InputScript LoadInputScript(std::string_view file) { return ParseInputScript(platform::ReadTextLines(file, platform::FileKind::Input), file); }
 
 void PlayInputFrame(const T_InputScript& script, long frame) {
   const auto it = script.Frames.find(frame);

@@ -94,9 +94,10 @@ void SetMenuPicture(T_Game_Menu& menu, const std::string& file) {
   platform::Material* m = BackgroundMaterial(menu);
   if (!m) return;
   // Decode now, so that a missing or broken picture fails the page load.
-  platform::Image picture = platform::LoadImage(platform::ResolvePath(file).string(), m->imageAlpha);
+  const std::string real = platform::GamePath(file, "picture").string();
+  platform::Image picture = platform::LoadImage(real, m->imageAlpha);
   platform::MaterialLibrary::Forget(*m);
-  m->textureFile = platform::ResolvePath(file).string();
+  m->textureFile = real;
   m->textureEnabled = true;
   m->picture = std::make_unique<platform::Image>(std::move(picture));
   m->pictureTried = true;
