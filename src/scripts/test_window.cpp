@@ -25,7 +25,7 @@ bool TestLoadScene(T_TestWindow& w) {
   // The folder is typed by hand, and a missing scene is unpacked there and
   // deleted again: only ever inside the game folder.
   if (const std::string why = platform::GamePathProblem(w.Folder + w.File); !why.empty()) {
-    w.Message = "Не загружено: путь '" + platform::Printable(w.Folder + w.File) + "' refused: " + why;
+    w.Message = "Не загружено: path '" + platform::Printable(w.Folder + w.File) + "' refused: " + why;
     platform::Log("TEST", w.Message);
     return false;
   }

@@ -40,7 +40,7 @@ std::string TextOf(std::string_view raw) { return IsUtf8(raw) ? std::string(raw)
 // 'word', built by appending (GCC 12 warns falsely about "'" + std::string).
 std::string Quoted(std::string_view word) {
   std::string out(1, '\'');
-  out.append(word);
+  out.append(Printable(word));
   out.push_back('\'');
   return out;
 }
@@ -307,7 +307,7 @@ SmdFile ReadSmd(std::string_view path, bool wantTriangles) {
       }
       if (!r.Is("end")) r.Fail("section has no end");
     } else {
-      r.Fail("unexpected '" + r.Trimmed() + "'");
+      r.Fail("unexpected " + Quoted(r.Trimmed()));
     }
   }
   if (out.skeleton.bones.empty()) throw LoadError(name, "no nodes");
