@@ -70,6 +70,7 @@ bool LoadLevel(const std::string& folder, const std::string& file, bool fresh) {
     platform::Log("ERROR", "level: " + error);
     platform::ReleaseAllKeys();
     platform::ShowMessage("Уровень не загружен: " + error, "Borvik");
+    RunCommand("ГЛАВНОЕ МЕНЮ");
     return false;
   }
   const bool unpack = fresh || !platform::FileExists(folder + file);
