@@ -110,7 +110,7 @@ TEST_F(HostilePaths, LevelPathsOutsideTheGameFolderDeleteNothing) {
     Engine.Assets.Paths = {"", c.path};
     log_.clear();
     RunCommand(c.name);
-    EXPECT_EQ(Count("path '" + platform::Printable(c.path) + "' refused: " + c.why), 1u) << c.name;
+    EXPECT_EQ(Count("ERROR: level: path '" + platform::Printable(c.path) + "' refused: " + c.why), 1u) << c.name;
   }
   ExpectVictimsWhole();
 }

@@ -148,20 +148,6 @@ fs::path GamePath(std::string_view path, std::string_view where) {
   return resolved;
 }
 
-// Bounds far above any file of the demo or of a real level, far below what
-// would stall the game or exhaust its memory.
-const FileBound kFileBounds[] = {
-    {FileKind::Text, "a console file, asset list or menu page", 1u << 20},
-    {FileKind::Script, "a level script", 4u << 20},
-    {FileKind::Input, "an input script", 64u << 20},
-    {FileKind::Shader, "a shader", 1u << 20},
-    {FileKind::Picture, "a picture", 64u << 20},
-    {FileKind::Font, "a font", 32u << 20},
-    {FileKind::Scene, "a 3DS scene", 128u << 20},
-    {FileKind::Model, "an SMD model", 128u << 20},
-    {FileKind::Any, "a file", 512u << 20},
-};
-
 const FileBound& BoundFor(FileKind kind) {
   for (const FileBound& b : kFileBounds)
     if (b.kind == kind) return b;

@@ -54,8 +54,19 @@ struct FileBound {
   const char* what;  // for the refusal: "a menu page or console file"
   std::uintmax_t maxBytes;
 };
-// One row a kind, in the order of FileKind.
-extern const FileBound kFileBounds[];
+// Bounds far above any file of the demo or of a real level, far below what
+// would stall the game or exhaust its memory.
+inline constexpr FileBound kFileBounds[] = {
+    {FileKind::Text, "a console file, asset list or menu page", std::uintmax_t{1} << 20},
+    {FileKind::Script, "a level script", std::uintmax_t{4} << 20},
+    {FileKind::Input, "an input script", std::uintmax_t{64} << 20},
+    {FileKind::Shader, "a shader", std::uintmax_t{1} << 20},
+    {FileKind::Picture, "a picture", std::uintmax_t{64} << 20},
+    {FileKind::Font, "a font", std::uintmax_t{32} << 20},
+    {FileKind::Scene, "a 3DS scene", std::uintmax_t{128} << 20},
+    {FileKind::Model, "an SMD model", std::uintmax_t{128} << 20},
+    {FileKind::Any, "a file", std::uintmax_t{512} << 20},
+};
 const FileBound& BoundFor(FileKind kind);
 
 // Throws LoadError(name, ...) unless real is a regular file or a link to one:

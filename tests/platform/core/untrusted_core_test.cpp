@@ -101,7 +101,7 @@ TEST(UntrustedCore, PathsFromDataStayInsideTheGameFolder) {
     fs::path resolved;
     EXPECT_EQ(platform::GamePathProblem(c.path, &resolved), c.why);
     if (*c.why == '\0') {
-      EXPECT_EQ(resolved.parent_path().string().rfind(where.game.string(), 0), 0u) << resolved;
+      EXPECT_EQ(resolved.string().rfind(where.game.string(), 0), 0u) << resolved;
       continue;
     }
     try {

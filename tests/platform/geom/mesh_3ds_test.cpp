@@ -172,22 +172,6 @@ TEST_F(Mesh3ds, BadFilesThrowLoadErrorNamingTheFile) {
   }
 }
 
-TEST_F(Mesh3ds, AScenePastTheVertexOrFaceBoundIsRefusedBeforeReading) {
-  // Face and vertex counts are 16 bits an object, but objects are many: a
-  // level of a million faces took 15 s and 244 MB to load.
-  auto scene = [](int objects, std::uint16_t vertices, std::uint16_t faces) {
-    std::string body;
-    for (int i = 0; i < objects; ++i)
-      body += Chunk(0x4000, std::string("o\0", 2) +
-                                Chunk(0x4100, Chunk(0x4110, U16(vertices)) + Chunk(0x4120, U16(faces))));
-    return Chunk(0x4D4D, Chunk(0x3D3D, body));
-  };
-  const int fit = static_cast<int>(kMax3dsFaces / 65535);
-  EXPECT_NO_THROW(Check3dsCounts(scene(fit, 1000, 65535)));
-  EXPECT_THROW(Check3dsCounts(scene(fit + 1, 1000, 65535)), std::runtime_error);
-  EXPECT_THROW(Check3dsCounts(scene(static_cast<int>(kMax3dsVertices / 65535) + 1, 65535, 10)), std::runtime_error);
-}
-
 TEST_F(Mesh3ds, NonFiniteTextureCoordinatesAreReported) {
   std::vector<std::string> lines;
   SetLogSink([&](std::string_view line) { lines.emplace_back(line); });
@@ -289,6 +273,22 @@ TEST_F(Mesh3ds, AKeyframerWithTooManyNodesIsRefusedBeforeTheImporterRecursesThro
       EXPECT_NE(e.reason().find("object nodes"), std::string::npos) << e.reason();
     }
   }
+}
+
+TEST_F(Mesh3ds, AScenePastTheVertexOrFaceBoundIsRefusedBeforeReading) {
+  // Face and vertex counts are 16 bits an object, but objects are many: a
+  // level of a million faces took 15 s and 244 MB to load.
+  auto scene = [](int objects, std::uint16_t vertices, std::uint16_t faces) {
+    std::string body;
+    for (int i = 0; i < objects; ++i)
+      body += Chunk(0x4000, std::string("o\0", 2) +
+                                Chunk(0x4100, Chunk(0x4110, U16(vertices)) + Chunk(0x4120, U16(faces))));
+    return Chunk(0x4D4D, Chunk(0x3D3D, body));
+  };
+  const int fit = static_cast<int>(kMax3dsFaces / 65535);
+  EXPECT_NO_THROW(Check3dsCounts(scene(fit, 1000, 65535)));
+  EXPECT_THROW(Check3dsCounts(scene(fit + 1, 1000, 65535)), std::runtime_error);
+  EXPECT_THROW(Check3dsCounts(scene(static_cast<int>(kMax3dsVertices / 65535) + 1, 65535, 10)), std::runtime_error);
 }
 
 TEST_F(Mesh3ds, NonFiniteVerticesAreDroppedWithTheirTriangles) {
