@@ -9,6 +9,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/texts.h"
 #include "platform/window/dialogs.h"
 #include "platform/window/input.h"
 #include "scripts/script_points.h"
@@ -62,6 +63,16 @@ void StartPreview(const std::string& command) {
 // main menu, so nothing after it (menu pages, weapon models) looks in the
 // level's folder. False then.
 bool LoadLevel(const std::string& folder, const std::string& file, bool fresh) {
+  // The level's files are deleted before and after unpacking: only ever
+  // inside the game folder, whatever the asset list said.
+  if (const std::string why = platform::GamePathProblem(folder + file); !why.empty()) {
+    const std::string error = "path '" + platform::Printable(folder + file) + "' refused: " + why;
+    platform::Log("ERROR", "level: " + error);
+    platform::ReleaseAllKeys();
+    platform::ShowMessage("Уровень не загружен: " + error, "Borvik");
+    RunCommand("ГЛАВНОЕ МЕНЮ");
+    return false;
+  }
   const bool unpack = fresh || !platform::FileExists(folder + file);
   const T_Last_Load_Level before = LastLoadLevel;
   if (fresh) LastLoadLevel = {folder, file, folder + "Levels.Script"};

@@ -155,7 +155,7 @@ bool LoadEditorScript(T_ScriptEditor& ed, const std::string& file) {
   // when the file cannot be read; the memo then stays too.
   const bool ok = LoadScriptFile(file);
   try {
-    ed.Memo = platform::ReadTextLines(file);
+    ed.Memo = platform::ReadTextLines(file, platform::FileKind::Script);
   } catch (const std::exception&) {
     ed.Message = "Не загружено: " + file;
     return false;

@@ -12,6 +12,7 @@
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/texts.h"
 #include "platform/core/random.h"
 #include "platform/scene/actor.h"
 #include "platform/scene/actor_proxy.h"
@@ -145,6 +146,11 @@ platform::Actor* ModelFor(const std::string& file) {
   // Marker paths are relative to the game folder, wherever the loader stands.
   platform::FolderGuard guard;
   if (!Engine.GameFolder.empty()) platform::SetCurrentFolder(Engine.GameFolder);
+  if (file.empty()) return &actor;
+  if (const std::string why = platform::GamePathProblem(file); !why.empty()) {
+    platform::Log("SCRIPT", "marker model path '" + platform::Printable(file) + "' refused: " + why);
+    return &actor;
+  }
   if (!platform::FileExists(file)) {
     platform::Log("SCRIPT", "marker model " + file + " not found: its points have no visible marker");
     return &actor;
@@ -171,7 +177,7 @@ bool LoadScriptFile(std::string_view fileView) {
   const std::string file(fileView);
   std::vector<std::string> lines;
   try {
-    lines = platform::ReadTextLines(file);
+    lines = platform::ReadTextLines(file, platform::FileKind::Script);
   } catch (const std::exception& e) {
     platform::Log("SCRIPT", e.what());
     ScriptLoadFailed(0);
@@ -199,6 +205,11 @@ bool LoadScriptFile(std::string_view fileView) {
       p.Recharge = recharge;
       p.Action = GetField(line, 8);
       p.Model = GetField(line, 9);
+      if (const std::string why = platform::GamePathProblem(p.Model); !why.empty()) {
+        platform::Log("SCRIPT", file + " line " + std::to_string(n) + ": marker model path '" +
+                                    platform::Printable(p.Model) + "' refused: " + why + "; the point has no marker");
+        p.Model.clear();
+      }
     } catch (const std::exception& e) {
       platform::Log("SCRIPT", file + " line " + std::to_string(n) + ": " + e.what());
       ScriptLoadFailed(n);

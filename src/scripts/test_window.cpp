@@ -9,6 +9,7 @@
 #include "engine/level_loading.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/texts.h"
 #include "platform/scene/freeform.h"
 #include "shell/archives.h"
 
@@ -21,6 +22,13 @@ void DefaultTestWindow(T_TestWindow& w) {
 bool TestLoadScene(T_TestWindow& w) {
   w.Depth = std::clamp(w.Depth, TEST_MIN_DEPTH, TEST_MAX_DEPTH);
   w.Scale = std::clamp(w.Scale, TEST_MIN_SCALE, TEST_MAX_SCALE);
+  // The folder is typed by hand, and a missing scene is unpacked there and
+  // deleted again: only ever inside the game folder.
+  if (const std::string why = platform::GamePathProblem(w.Folder + w.File); !why.empty()) {
+    w.Message = "Не загружено: path '" + platform::Printable(w.Folder + w.File) + "' refused: " + why;
+    platform::Log("TEST", w.Message);
+    return false;
+  }
   const T_Last_Load_Level before = LastLoadLevel;
   // A level's scene and script are deleted once it is loaded: a missing scene
   // is taken from the level's archive, and what was unpacked goes again.

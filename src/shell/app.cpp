@@ -133,6 +133,8 @@ int RunGame(std::vector<std::string> args) {
   if (!o.LogFile.empty()) platform::SetLogFile(o.LogFile);
   // Runs that were killed leave half-written files and scratch folders.
   RemoveStaleLeftovers(platform::CurrentFolder());
+  // Paths in the game's data resolve here, wherever a loader stands later.
+  platform::SetGameFolder(platform::CurrentFolder());
   if (o.Seed) platform::SetFixedSeed(*o.Seed);
   if (o.FixedDt > 0) platform::UseVirtualClock(true);
   if (o.Answer) platform::SetDialogPolicy(*o.Answer);

@@ -31,7 +31,7 @@ float TextToFloat(std::string_view text) {
   const char* last = s.data() + s.size();
   const auto [ptr, ec] = std::from_chars(first, last, value);
   if (s.empty() || begin == s.size() || ec != std::errc() || ptr != last)
-    throw platform::ConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    throw platform::ConvertError("'" + platform::Printable(text) + "' is not a valid floating point value");
   return value;
 }
 

@@ -23,9 +23,9 @@ T_InputScript ParseInputScript(const std::vector<std::string>& lines, std::strin
     try {
       size_t used = 0;
       frame = std::stol(first, &used);
-      if (used != first.size() || frame < 0) fail("bad frame number '" + first + "'");
+      if (used != first.size() || frame < 0) fail("bad frame number '" + platform::Printable(first) + "'");
     } catch (const std::logic_error&) {
-      fail("bad frame number '" + first + "'");
+      fail("bad frame number '" + platform::Printable(first) + "'");
     }
     if (frame > kMaxInputFrame)
       fail("frame number " + first + " is out of range (0 to " + std::to_string(kMaxInputFrame) + ")");
@@ -41,7 +41,7 @@ T_InputScript ParseInputScript(const std::vector<std::string>& lines, std::strin
     if (what == "down" || what == "up" || what == "tap") {
       if (!(in >> arg)) fail("missing key name");
       const platform::Key key = platform::KeyFromName(arg);
-      if (key == platform::Key::None) fail("unknown key '" + arg + "'");
+      if (key == platform::Key::None) fail("unknown key '" + platform::Printable(arg) + "'");
       key_event(what == "up" ? InputEvent::Type::KeyUp : InputEvent::Type::KeyDown, key, frame);
       if (what == "tap") key_event(InputEvent::Type::KeyUp, key, frame + 1);
     } else if (what == "char" || what == "charup") {
@@ -69,13 +69,13 @@ T_InputScript ParseInputScript(const std::vector<std::string>& lines, std::strin
       key_event(InputEvent::Type::KeyDown, platform::Key::MouseLeft, frame);
       key_event(InputEvent::Type::KeyUp, platform::Key::MouseLeft, frame + 1);
     } else {
-      fail("unknown action '" + what + "'");
+      fail("unknown action '" + platform::Printable(what) + "'");
     }
   }
   return script;
 }
 
-T_InputScript LoadInputScript(std::string_view file) { return ParseInputScript(platform::ReadTextLines(file), file); }
+T_InputScript LoadInputScript(std::string_view file) { return ParseInputScript(platform::ReadTextLines(file, platform::FileKind::Input), file); }
 
 void PlayInputFrame(const T_InputScript& script, long frame) {
   const auto it = script.Frames.find(frame);

@@ -174,7 +174,9 @@ void InitGame(T_MainWindow& f) {
   SetLoadingStatus("Загрузка Уровня...");
   StepLoadingProgress(1);
   const std::string start = RunStartCommand(f.Memo1);
-  if (start == "ГЛАВНОЕ МЕНЮ") {
+  // A level that failed to load left the main menu open: no hero is made
+  // into that empty world ("Играть" makes him with level 1).
+  if (start == "ГЛАВНОЕ МЕНЮ" || Engine.Menu.Active) {
     platform::ShowCursor(false);
     GameReady = true;
     StepLoadingProgress(100);

@@ -6,6 +6,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/texts.h"
 #include "shell/dialogs.h"
 #include "shell/fields.h"
 
@@ -38,9 +39,17 @@ void LoadAssetList(T_GAME_PATCH& list, std::string_view fileName) {
         kind = *header;
         line = ++i < lines.size() ? lines[i] : std::string();
       }
+      // A level's files are deleted and unpacked where its path points:
+      // an entry that points outside the game folder is left out.
+      const std::string path = GetField(line, 2);
+      if (const std::string why = platform::GamePathProblem(path); !why.empty()) {
+        platform::Log("ASSETS", std::string(fileName) + ": line " + std::to_string(i + 1) + ": path '" +
+                                    platform::Printable(path) + "' refused: " + why + "; the entry is left out");
+        continue;
+      }
       list.Kinds[list.Count] = kind;
       list.Names[list.Count] = GetField(line, 1);
-      list.Paths[list.Count] = GetField(line, 2);
+      list.Paths[list.Count] = path;
       ++list.Count;
     }
     platform::Log("ASSETS", "read " + std::string(fileName) + " (" + std::to_string(list.Count - 1) + " entries)");

@@ -12,6 +12,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/texts.h"
 #include "platform/scene/material.h"
 #include "platform/scene/sprites.h"
 #include "platform/window/input.h"
@@ -33,16 +34,16 @@ constexpr long long kCoordinateLimit = 1 << 24;
 // outside [-limit, limit].
 int WholeField(std::string_view line, int n, long long limit) {
   const std::string f = GetField(line, n);
-  const std::string where = "field " + std::to_string(n) + ": ";
+  const std::string where = "field " + std::to_string(n) + ": '" + platform::Printable(f) + "' ";
   size_t i = (!f.empty() && (f[0] == '-' || f[0] == '+')) ? 1 : 0;
-  if (i == f.size()) throw std::runtime_error(where + "'" + f + "' is not a valid integer value");
+  if (i == f.size()) throw std::runtime_error(where + "is not a valid integer value");
   for (size_t k = i; k < f.size(); ++k)
-    if (f[k] < '0' || f[k] > '9') throw std::runtime_error(where + "'" + f + "' is not a valid integer value");
+    if (f[k] < '0' || f[k] > '9') throw std::runtime_error(where + "is not a valid integer value");
   // More than 12 digits (leading zeros aside) is out of range whatever they are.
   const size_t digits = f.size() - std::min(f.find_first_not_of('0', i), f.size());
   const long long value = digits > 12 ? limit + 1 : std::stoll(f);
   if (value < -limit || value > limit)
-    throw std::runtime_error(where + "'" + f + "' is out of range (" + std::to_string(-limit) + " to " +
+    throw std::runtime_error(where + "is out of range (" + std::to_string(-limit) + " to " +
                              std::to_string(limit) + ")");
   return static_cast<int>(value);
 }
@@ -91,12 +92,13 @@ void ClearMenu(T_Game_Menu& menu, bool active) {
 
 void SetMenuPicture(T_Game_Menu& menu, const std::string& file) {
   menu.PictureFile = file;
+  const std::string real = platform::GamePath(file, "picture").string();
   platform::Material* m = BackgroundMaterial(menu);
   if (!m) return;
   // Decode now, so that a missing or broken picture fails the page load.
-  platform::Image picture = platform::LoadImage(platform::ResolvePath(file).string(), m->imageAlpha);
+  platform::Image picture = platform::LoadImage(real, m->imageAlpha);
   platform::MaterialLibrary::Forget(*m);
-  m->textureFile = platform::ResolvePath(file).string();
+  m->textureFile = real;
   m->textureEnabled = true;
   m->picture = std::make_unique<platform::Image>(std::move(picture));
   m->pictureTried = true;
@@ -240,7 +242,11 @@ void UpdateMenu(T_Game_Menu& menu) {
       platform::SleepMs(500);
     }
     if (platform::KeyHeld(Key::F8)) ClearMenu(menu, true);
-    if (platform::KeyHeld(Key::F5)) SaveMenu(menu, kEditorPage);
+    // A failed save (a read-only disk) is reported once a press.
+    const bool save = platform::KeyHeld(Key::F5);
+    const bool pressed = save && !MenuMouse.SaveKeyHeld;
+    MenuMouse.SaveKeyHeld = save;
+    if (pressed) SaveMenu(menu, kEditorPage);
     if (platform::KeyHeld(Key::F6)) LoadMenu(menu, kEditorPage);
     return;
   }

@@ -40,8 +40,9 @@ struct T_Game_Menu {
 struct T_Menu_Mouse {
   int LastX = 0, LastY = 0;
   float CornerX = 0, CornerY = 0;
-  bool EditKeysHeld = false;
-  bool Tracking = false;      // LastX/LastY were set by the menu on the last frame  // F1 + F2 on the last frame: the editor switches once per press
+  bool EditKeysHeld = false;  // F1 + F2 on the last frame: the editor switches once per press
+  bool SaveKeyHeld = false;   // F5 on the last frame: the page is saved once per press
+  bool Tracking = false;      // LastX/LastY were set by the menu on the last frame
 };
 extern T_Menu_Mouse MenuMouse;
 

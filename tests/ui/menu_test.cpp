@@ -224,3 +224,31 @@ TEST_F(MenuTest, EditorDrawsAnItemAndSavesTheScreenSize) {
   EXPECT_EQ(platform::ReadTextLines("Menu_test.Menu_Save"),
             (std::vector<std::string>{"Menus\\page.bmp", "1280|1024|", "0|0|10|20|110|60|"}));
 }
+
+// On a disk that refuses the save, holding F5 must not report a failure on
+// every frame: one press, one save, one report.
+TEST_F(MenuTest, F5SavesOncePerPress) {
+  Page("p.Menu_Save", {"Menus\\page.bmp", "1024|768|"});
+  LoadMenu(menu_, "p.Menu_Save");
+  platform::SetKeyHeld(platform::Key::F1, true);
+  platform::SetKeyHeld(platform::Key::F2, true);
+  UpdateMenu(menu_);
+  platform::ReleaseAllKeys();
+  UpdateMenu(menu_);
+  ASSERT_TRUE(menu_.EditMode);
+  fs::create_directory("Menu_test.Menu_Save");  // the rename over it fails
+  int failures = 0;
+  for (int press = 0; press < 2; ++press) {
+    platform::SetKeyHeld(platform::Key::F5, true);
+    for (int frame = 0; frame < 5; ++frame) {
+      try {
+        UpdateMenu(menu_);
+      } catch (const std::exception&) {
+        ++failures;
+      }
+    }
+    platform::ReleaseAllKeys();
+    UpdateMenu(menu_);
+  }
+  EXPECT_EQ(failures, 2);
+}

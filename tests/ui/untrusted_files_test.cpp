@@ -135,3 +135,37 @@ TEST_F(UntrustedFiles, SavedPagesReadBackExactly) {
     EXPECT_EQ(platform::ReadFileBytes("b.Menu_Save"), platform::ReadFileBytes("a.Menu_Save"));
   }
 }
+
+// A file's bytes inside a message are escaped where the message is made: a
+// NUL no longer cuts it, a CR no longer breaks it, and UTF-16 is named.
+TEST_F(UntrustedFiles, MessagesFromNulCrAndUtf16FilesAreWhole) {
+  struct Case {
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {std::string("\xFF\xFEM\0e\0n\0u\0", 10),
+       "MENU: cannot read page p.Menu_Save: p.Menu_Save: the file is in UTF-16; save it in code page 1251\n"},
+      {std::string("Menus/\xE3\xEB") + '\0' + "x.bmp\r\n1024|768|\r\n",
+       "MENU: cannot read page p.Menu_Save: line 1: picture: path 'Menus/гл\\0x.bmp' refused: it holds a NUL byte\n"},
+      {"\r1024|7\x01" "68|\r", "MENU: cannot read page p.Menu_Save: line 2: field 2: '7\\x0168' is not a valid integer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    log_.clear();
+    std::ofstream("p.Menu_Save", std::ios::binary | std::ios::trunc) << c.bytes;
+    T_Game_Menu menu;
+    LoadMenu(menu, "p.Menu_Save");
+    EXPECT_TRUE(Logged(c.message)) << log_;
+  }
+  // A page with CR-only line ends is read line by line.
+  log_.clear();
+  std::ofstream("p.Menu_Save", std::ios::binary | std::ios::trunc) << "\r1024|768|\r0|A|1|1|2|2|\r";
+  T_Game_Menu menu;
+  LoadMenu(menu, "p.Menu_Save");
+  EXPECT_EQ(menu.Count, 1) << log_;
+  // An asset list in UTF-16 is refused as such, not read as entries.
+  std::ofstream("M_Patch.Game", std::ios::binary | std::ios::trunc) << std::string("\xFF\xFEL\0E\0|\0", 8);
+  T_GAME_PATCH list;
+  LoadAssetList(list, "M_Patch.Game");
+  EXPECT_TRUE(Logged("ASSETS: cannot read the asset list: M_Patch.Game: the file is in UTF-16")) << log_;
+}

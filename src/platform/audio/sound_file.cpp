@@ -11,7 +11,7 @@ namespace platform {
 SoundData LoadSoundFile(std::string_view path) {
   std::string name(path);
   fs::path real = ResolvePath(path);
-  if (!fs::is_regular_file(real)) throw LoadError(name, "sound file not found");
+  RequireRegularFile(real, name, "sound file not found");
   SF_INFO info{};
   SNDFILE* file = sf_open(real.c_str(), SFM_READ, &info);
   if (!file) throw LoadError(name, std::string("not a sound file libsndfile can read (") + sf_strerror(nullptr) + ")");

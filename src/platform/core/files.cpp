@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -96,7 +98,72 @@ bool FileExists(std::string_view path) {
   return fs::exists(ResolvePath(path), ec);
 }
 
-std::string ReadFileBytes(std::string_view path) {
+namespace {
+
+fs::path& GameFolderSlot() {
+  static fs::path folder;
+  return folder;
+}
+
+bool IsDriveLetter(std::string_view s) {
+  return s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+}
+
+}  // namespace
+
+void SetGameFolder(const fs::path& folder) {
+  std::error_code ec;
+  GameFolderSlot() = folder.empty() ? fs::path() : fs::absolute(folder, ec);
+}
+
+fs::path GameFolder() { return GameFolderSlot().empty() ? CurrentFolder() : GameFolderSlot(); }
+
+std::string GamePathProblem(std::string_view path, fs::path* resolved) {
+  if (path.find('\0') != std::string_view::npos) return "it holds a NUL byte";
+  const std::string slashed = SlashPath(path);
+  if (!slashed.empty() && slashed[0] == '/') return "it is absolute; paths are relative to the game folder";
+  if (IsDriveLetter(slashed)) return "it names a drive; paths are relative to the game folder";
+  for (const std::string& part : SplitComponents(slashed))
+    if (part == "..") return "'..' leads out of the game folder";
+  const fs::path root = GameFolder();
+  const fs::path full = ResolvePath((root / slashed).string());
+  // Links are followed as far as the path exists: one that points outside
+  // the game folder is refused like "..".
+  std::error_code ec;
+  const fs::path realRoot = fs::weakly_canonical(root, ec);
+  if (ec) return "the game folder cannot be resolved: " + ec.message();
+  const fs::path real = fs::weakly_canonical(full, ec);
+  if (ec) return "it cannot be resolved: " + ec.message();
+  const auto [r, f] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+  if (r != realRoot.end() && !(std::next(r) == realRoot.end() && r->empty()))
+    return "a link leads out of the game folder";
+  if (resolved) *resolved = full;
+  return {};
+}
+
+fs::path GamePath(std::string_view path, std::string_view where) {
+  fs::path resolved;
+  if (std::string why = GamePathProblem(path, &resolved); !why.empty())
+    throw LoadError(std::string(where), "path '" + Printable(path) + "' refused: " + why);
+  return resolved;
+}
+
+const FileBound& BoundFor(FileKind kind) {
+  for (const FileBound& b : kFileBounds)
+    if (b.kind == kind) return b;
+  return kFileBounds[std::size(kFileBounds) - 1];
+}
+
+void RequireRegularFile(const fs::path& real, const std::string& name, const std::string& missing) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(real, ec);
+  if (fs::is_regular_file(status)) return;
+  if (fs::is_directory(status)) throw LoadError(name, "cannot read: it is a folder, not a file");
+  if (fs::exists(status)) throw LoadError(name, "cannot read: not a regular file");
+  throw LoadError(name, missing);
+}
+
+std::string ReadFileBytes(std::string_view path, FileKind kind) {
   const fs::path p = ResolvePath(path);
   // A folder would read as an empty file and a named pipe would block: only
   // regular files (or links to them) are read.
@@ -105,37 +172,56 @@ std::string ReadFileBytes(std::string_view path) {
   if (fs::is_directory(status)) throw LoadError(std::string(path), "cannot read: it is a folder, not a file");
   if (fs::exists(status) && !fs::is_regular_file(status))
     throw LoadError(std::string(path), "cannot read: not a regular file");
+  const FileBound& bound = BoundFor(kind);
+  const auto tooBig = [&](std::uintmax_t size) {
+    return LoadError(std::string(path), "the file is " + std::to_string(size) + " bytes; " + bound.what +
+                                            " may be at most " + std::to_string(bound.maxBytes) + " bytes");
+  };
+  const std::uintmax_t size = fs::file_size(p, ec);
+  if (!ec && size > bound.maxBytes) throw tooBig(size);
   std::ifstream in(p, std::ios::binary);
   if (!in) throw LoadError(std::string(path), "cannot open file");
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  // Read no more than the bound, even from a file that grows meanwhile.
+  std::string bytes;
+  bytes.resize(ec ? 0 : static_cast<size_t>(size));
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
   if (in.bad()) throw LoadError(std::string(path), "read error");
-  return ss.str();
+  char chunk[65536];
+  while (in && bytes.size() <= bound.maxBytes) {
+    in.read(chunk, sizeof chunk);
+    bytes.append(chunk, static_cast<size_t>(in.gcount()));
+  }
+  if (in.bad()) throw LoadError(std::string(path), "read error");
+  if (bytes.size() > bound.maxBytes) throw tooBig(bytes.size());
+  return bytes;
 }
 
 namespace {
 
-// The file's lines without their CR LF or LF, each converted by decode.
+// The file's lines without their CR LF, LF or lone CR, each converted by decode.
 template <class Decode>
-std::vector<std::string> ReadLinesWith(std::string_view path, Decode decode) {
-  const std::string bytes = ReadFileBytes(path);
+std::vector<std::string> ReadLinesWith(std::string_view path, FileKind kind, Decode decode) {
+  const std::string bytes = ReadFileBytes(path, kind);
+  // Notepad's "Unicode": every other byte a NUL, which no line would survive.
+  if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+    throw LoadError(std::string(path), "the file is in UTF-16; save it in code page 1251");
   std::vector<std::string> lines;
   size_t pos = 0;
   while (pos < bytes.size()) {
-    size_t nl = bytes.find('\n', pos);
-    if (nl == std::string::npos) nl = bytes.size();
-    size_t end = nl;
-    if (end > pos && bytes[end - 1] == '\r') --end;
+    size_t end = bytes.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = bytes.size();
     lines.push_back(decode(std::string_view(bytes).substr(pos, end - pos)));
-    pos = nl + 1;
+    pos = end + 1;
+    if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++pos;
   }
   return lines;
 }
 
 }  // namespace
 
-std::vector<std::string> ReadTextLines(std::string_view path) {
-  return ReadLinesWith(path, [](std::string_view line) { return Cp1251ToUtf8(line); });
+std::vector<std::string> ReadTextLines(std::string_view path, FileKind kind) {
+  return ReadLinesWith(path, kind, [](std::string_view line) { return Cp1251ToUtf8(line); });
 }
 
 namespace {
@@ -165,8 +251,8 @@ bool IsCyrillicUtf8(std::string_view s) {
 
 }  // namespace
 
-std::vector<std::string> ReadTextLinesAnyCode(std::string_view path) {
-  return ReadLinesWith(path, [](std::string_view line) {
+std::vector<std::string> ReadTextLinesAnyCode(std::string_view path, FileKind kind) {
+  return ReadLinesWith(path, kind, [](std::string_view line) {
     return IsCyrillicUtf8(line) ? std::string(line) : Cp1251ToUtf8(line);
   });
 }
@@ -196,8 +282,12 @@ void WriteFileAtomic(std::string_view path, std::string_view bytes) {
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const std::string why = std::strerror(errno);
+  // The descriptor is closed whether or not fsync failed.
+  const bool synced = ::fsync(fd) == 0;
+  const int syncErrno = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!synced || !closed) {
+    const std::string why = std::strerror(synced ? errno : syncErrno);
     ::unlink(tmp.c_str());
     throw LoadError(name, "write failed: " + why);
   }

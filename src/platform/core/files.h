@@ -2,6 +2,7 @@
 // the resolver, code page 1251 text files, whole-or-nothing writes and the
 // current folder.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,19 +22,72 @@ fs::path ResolvePath(std::string_view path);
 std::string SlashPath(std::string_view path);
 bool FileExists(std::string_view path);
 
-// Reads a code page 1251 text file into UTF-8 lines; accepts CR LF and LF.
-// Throws LoadError when the file cannot be read (missing, a folder, not a
-// regular file).
-std::vector<std::string> ReadTextLines(std::string_view path);
+// The game folder, inside which every path that the game's data gives must
+// lie. Until it is set (or after it is set empty) the current folder is taken.
+void SetGameFolder(const fs::path& folder);
+fs::path GameFolder();
+// Why a path taken from a data file (an asset list entry, a page's picture,
+// a level script's marker model, a folder typed into the test window) is
+// refused, or empty when it resolves inside the game folder: a NUL byte, an
+// absolute path (either slash), a drive letter, a ".." component, or a link
+// that leads outside. resolved (when given) receives the resolved path.
+std::string GamePathProblem(std::string_view path, fs::path* resolved = nullptr);
+// The path resolved inside the game folder, or LoadError(where, "path '...'
+// refused: <why>"); where names the file and the line the path came from.
+fs::path GamePath(std::string_view path, std::string_view where);
+
+// What a whole-file read is for: each kind has its size bound (kFileBounds),
+// so that a huge or sparse file is refused before any of it is read.
+enum class FileKind : std::uint8_t {
+  Text,      // console file, asset list, menu page
+  Script,    // level script (at most 999 points are read)
+  Input,     // input script (a recorded play)
+  Shader,
+  Picture,
+  Font,
+  Scene,     // 3DS level or model
+  Model,     // SMD model or animation
+  Any,       // tools and tests: the largest bound
+};
+struct FileBound {
+  FileKind kind;
+  const char* what;  // for the refusal: "a menu page or console file"
+  std::uintmax_t maxBytes;
+};
+// Bounds far above any file of the demo or of a real level, far below what
+// would stall the game or exhaust its memory.
+inline constexpr FileBound kFileBounds[] = {
+    {FileKind::Text, "a console file, asset list or menu page", std::uintmax_t{1} << 20},
+    {FileKind::Script, "a level script", std::uintmax_t{4} << 20},
+    {FileKind::Input, "an input script", std::uintmax_t{64} << 20},
+    {FileKind::Shader, "a shader", std::uintmax_t{1} << 20},
+    {FileKind::Picture, "a picture", std::uintmax_t{64} << 20},
+    {FileKind::Font, "a font", std::uintmax_t{32} << 20},
+    {FileKind::Scene, "a 3DS scene", std::uintmax_t{128} << 20},
+    {FileKind::Model, "an SMD model", std::uintmax_t{128} << 20},
+    {FileKind::Any, "a file", std::uintmax_t{512} << 20},
+};
+const FileBound& BoundFor(FileKind kind);
+
+// Throws LoadError(name, ...) unless real is a regular file or a link to one:
+// missing (the reason given), a folder, or something else (a pipe, a device).
+void RequireRegularFile(const fs::path& real, const std::string& name, const std::string& missing = "file not found");
+
+// Reads a code page 1251 text file into UTF-8 lines; accepts CR LF, LF and
+// a lone CR. Throws LoadError when the file cannot be read (missing, a folder,
+// not a regular file, above its kind's bound, in UTF-16).
+std::vector<std::string> ReadTextLines(std::string_view path, FileKind kind = FileKind::Text);
 // The same for files that people edit by hand: a line that is valid UTF-8 and
 // holds Cyrillic letters (saved by a modern editor) is taken as UTF-8, every
 // other line as code page 1251.
-std::vector<std::string> ReadTextLinesAnyCode(std::string_view path);
+std::vector<std::string> ReadTextLinesAnyCode(std::string_view path, FileKind kind = FileKind::Text);
 // Writes UTF-8 lines as code page 1251 with CR LF after every line, whole or
 // not at all. Throws LoadError on failure (the old file is then untouched).
 void WriteTextLines(std::string_view path, const std::vector<std::string>& lines);
 
-std::string ReadFileBytes(std::string_view path);
+// The whole file; LoadError when it is not a regular file or is larger than
+// its kind's bound (checked before reading).
+std::string ReadFileBytes(std::string_view path, FileKind kind = FileKind::Any);
 // Writes to a temporary file beside the target, then renames it over the target.
 void WriteFileAtomic(std::string_view path, std::string_view bytes);
 

@@ -110,6 +110,41 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
   return out;
 }
 
+std::string Printable(std::string_view bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size());
+  auto escape = [&](unsigned char b) {
+    if (b == 0) out += "\\0";
+    else if (b == '\r') out += "\\r";
+    else if (b == '\n') out += "\\n";
+    else out.append("\\x").append(1, kHex[b >> 4]).append(1, kHex[b & 15]);
+  };
+  for (size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      if ((b < 0x20 && b != '\t') || b == 0x7F) escape(b);
+      else out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    // A whole, shortest-form sequence is kept; any other byte is shown alone.
+    const int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    size_t at = i;
+    const char32_t c = extra < 0 ? 0 : NextCodepoint(bytes, at);
+    const char32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+    if (extra < 0 || at != i + static_cast<size_t>(extra) + 1 || c < least || c > 0x10FFFF ||
+        (c >= 0xD800 && c <= 0xDFFF)) {
+      escape(b);
+      ++i;
+      continue;
+    }
+    out.append(bytes.substr(i, at - i));
+    i = at;
+  }
+  return out;
+}
+
 std::string TrimLow(std::string_view text) {
   size_t b = 0, e = text.size();
   while (b < e && static_cast<unsigned char>(text[b]) < 33) ++b;

@@ -18,6 +18,10 @@ std::u32string DecodeUtf8(std::string_view utf8);
 // The first character of a text (0 for an empty text).
 char32_t FirstCodepoint(std::string_view utf8);
 
+// Bytes of a file made fit for a one-line message: NUL, CR, LF, other control
+// bytes and bytes that are not valid UTF-8 become "\0", "\r", "\n", "\xNN".
+std::string Printable(std::string_view bytes);
+
 // Removes characters with codes below 33 (blanks, tabs, CR, LF...) from both ends.
 std::string TrimLow(std::string_view text);
 

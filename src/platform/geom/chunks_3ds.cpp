@@ -126,13 +126,41 @@ void Check3dsCounts(const std::string& file) {
     switch (id) {
       case 0xB020: return 4 + 2 + 12;  // position
       case 0xB021: return 4 + 2 + 16;  // rotation: angle and axis
+      case 0xB022: return 4 + 2 + 12;  // scale
+      case 0xB023: return 4 + 2 + 4;   // field of view
       case 0xB024: return 4 + 2 + 4;   // roll
+      case 0xB025: return 4 + 2 + 4;   // hot spot
+      case 0xB026: return 4 + 2 + 4;   // fall-off
+      case 0xB029: return 4 + 2;       // hide
       default: return 0;
     }
+  };
+  // Vertices and faces of all objects (16-bit counts each, but any number of
+  // objects): the whole scene is held at once, several times over.
+  std::uint64_t vertices = 0, faces = 0;
+  auto countMesh = [&](std::size_t at, std::size_t end) {
+    const std::size_t zero = file.find('\0', at + 6);
+    if (zero == std::string::npos || zero >= end) return;
+    EachChunk(file, zero + 1, end, [&](std::uint16_t id, std::size_t at, std::size_t end) {
+      if (id != 0x4100) return;
+      EachChunk(file, at + 6, end, [&](std::uint16_t id, std::size_t at, std::size_t) {
+        if (id == 0x4110) vertices += U16(file, at + 6);
+        if (id == 0x4120) faces += U16(file, at + 6);
+      });
+    });
   };
   EachChunk(file, 0, file.size(), [&](std::uint16_t id, std::size_t at, std::size_t end) {
     if (id != 0x4D4D) return;
     EachChunk(file, at + 6, end, [&](std::uint16_t id, std::size_t at, std::size_t end) {
+      if (id == 0x3D3D) {
+        EachChunk(file, at + 6, end, [&](std::uint16_t id, std::size_t at, std::size_t end) {
+          if (id == 0x4000) countMesh(at, end);
+        });
+        if (vertices > kMax3dsVertices || faces > kMax3dsFaces)
+          throw std::runtime_error("the scene holds " + std::to_string(vertices) + " vertices and " +
+                                   std::to_string(faces) + " faces; at most " + std::to_string(kMax3dsVertices) +
+                                   " and " + std::to_string(kMax3dsFaces) + " are read");
+      }
       if (id != 0xB000) return;
       int nodes = 0;
       EachChunk(file, at + 6, end, [&](std::uint16_t id, std::size_t at, std::size_t end) {

@@ -63,12 +63,11 @@ std::string NameForMessages(std::string_view path) {
 MeshData Load3ds(std::string_view path) {
   std::string name = NameForMessages(path);
   fs::path real = ResolvePath(path);
-  std::error_code ec;
-  if (!fs::is_regular_file(real, ec)) throw LoadError(name, "file not found");
+  RequireRegularFile(real, name);
   // The importer trusts the file's key counts and reserves memory for them
   // before reading a single key: a damaged count asks for tens of gigabytes.
   try {
-    Check3dsCounts(ReadFileBytes(path));
+    Check3dsCounts(ReadFileBytes(path, FileKind::Scene));
   } catch (const LoadError&) {
     throw;
   } catch (const std::exception& e) {
@@ -93,7 +92,7 @@ MeshData Load3ds(std::string_view path) {
   CollectMeshes(scene, scene->mRootNode, kUndoYUp, placed);
 
   MeshData out;
-  std::size_t droppedVertices = 0, droppedTriangles = 0;
+  std::size_t droppedVertices = 0, droppedTriangles = 0, badUvs = 0;
   for (unsigned i = 0; i < scene->mNumMaterials; ++i) out.materials.push_back(ReadMaterial(scene->mMaterials[i]));
   // One part per material, in the file's material order.
   for (unsigned mat = 0; mat < scene->mNumMaterials; ++mat) {
@@ -120,7 +119,10 @@ MeshData Load3ds(std::string_view path) {
         if (m->HasTextureCoords(0)) vertex.uv = {m->mTextureCoords[0][v].x, m->mTextureCoords[0][v].y};
         // Normals smoothed across a dropped neighbour come out non-finite too.
         if (!Finite(vertex.normal)) vertex.normal = {0.0f, 0.0f, 0.0f};
-        if (!std::isfinite(vertex.uv.x) || !std::isfinite(vertex.uv.y)) vertex.uv = {0.0f, 0.0f};
+        if (!std::isfinite(vertex.uv.x) || !std::isfinite(vertex.uv.y)) {
+          vertex.uv = {0.0f, 0.0f};
+          ++badUvs;
+        }
         to[v] = static_cast<std::uint32_t>(out.vertices.size());
         out.vertices.push_back(vertex);
       }
@@ -137,6 +139,9 @@ MeshData Load3ds(std::string_view path) {
     std::uint32_t count = static_cast<std::uint32_t>(out.indices.size()) - partStart;
     if (count > 0) out.parts.push_back({out.materials[mat].name, partStart, count});
   }
+  if (badUvs > 0)
+    Log("MESH", name + ": " + std::to_string(badUvs) +
+                    " vertices have a non-finite texture coordinate; they take the texture's corner (0, 0)");
   if (droppedVertices > 0) {
     Log("MESH", name + ": dropped " + std::to_string(droppedVertices) + " vertices with a non-finite coordinate and " +
                     std::to_string(droppedTriangles) + " triangles that use them");

@@ -40,7 +40,7 @@ std::string TextOf(std::string_view raw) { return IsUtf8(raw) ? std::string(raw)
 // 'word', built by appending (GCC 12 warns falsely about "'" + std::string).
 std::string Quoted(std::string_view word) {
   std::string out(1, '\'');
-  out.append(word);
+  out.append(Printable(word));
   out.push_back('\'');
   return out;
 }
@@ -252,7 +252,10 @@ void ReadTriangles(Reader& r, SmdFile& out, const std::map<int, int>& ids) {
   std::vector<std::string> materials;
   std::vector<std::vector<std::uint32_t>> byMaterial;
   std::unordered_map<std::string, std::uint32_t> known;  // vertex bytes -> index
+  std::size_t triangles = 0;
   while (r.Next() && !r.Is("end")) {
+    if (++triangles > kSmdMaxTriangles)
+      r.Fail("more than " + std::to_string(kSmdMaxTriangles) + " triangles, more than a model of the game may hold");
     std::string material = TextOf(r.Trimmed());
     auto m = std::find(materials.begin(), materials.end(), material);
     std::size_t mi = m - materials.begin();
@@ -280,15 +283,8 @@ void ReadTriangles(Reader& r, SmdFile& out, const std::map<int, int>& ids) {
 
 SmdFile ReadSmd(std::string_view path, bool wantTriangles) {
   std::string name = NameForMessages(path);
-  std::error_code ec;
-  fs::path real = ResolvePath(path);
-  if (!fs::is_regular_file(real, ec)) throw LoadError(name, "file not found");
-  std::uintmax_t size = fs::file_size(real, ec);
-  if (!ec && size > kSmdMaxFileBytes) {
-    throw LoadError(name, std::to_string(size) + " bytes, more than an SMD file may hold (" +
-                              std::to_string(kSmdMaxFileBytes) + ")");
-  }
-  Reader r(name, ReadFileBytes(path));
+  RequireRegularFile(ResolvePath(path), name);
+  Reader r(name, ReadFileBytes(path, FileKind::Model));
   SmdFile out;
   if (!r.Next()) r.Fail("empty file");
   if (!r.Is("version") || r.Words().size() < 2 || r.Words()[1] != "1") r.Fail("not an SMD file (expected 'version 1')");
@@ -311,7 +307,7 @@ SmdFile ReadSmd(std::string_view path, bool wantTriangles) {
       }
       if (!r.Is("end")) r.Fail("section has no end");
     } else {
-      r.Fail("unexpected '" + r.Trimmed() + "'");
+      r.Fail("unexpected " + Quoted(r.Trimmed()));
     }
   }
   if (out.skeleton.bones.empty()) throw LoadError(name, "no nodes");

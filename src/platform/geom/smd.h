@@ -15,11 +15,12 @@ namespace platform {
 // keeps every bone, so memory grows as nodes x frames: 2^21 bone transforms
 // are 48 MB (128 bones for 16,384 frames). A clip fitted to a mesh is held to
 // the same product with the mesh's bone count. Files beyond these are
-// refused as damaged; the file size bound keeps the text and the triangles
-// read from it (a few times the text) in check.
+// refused as damaged; the file size bound (FileKind::Model) and the triangle
+// bound keep the text and the triangles read from it in check.
 constexpr std::size_t kSmdMaxNodes = 1024;
 constexpr std::size_t kSmdMaxBoneTransforms = std::size_t{1} << 21;
-constexpr std::uintmax_t kSmdMaxFileBytes = std::uintmax_t{256} << 20;
+// Triangles of one SMD file: a character of the game has some thousands.
+constexpr std::size_t kSmdMaxTriangles = 200000;
 
 // A reference SMD: nodes, skeleton frames and triangles. Throws LoadError
 // naming the file (and the line, for malformed text; a bare file name gets

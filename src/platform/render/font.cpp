@@ -30,7 +30,7 @@ std::unique_ptr<FontAtlas> FontAtlas::Load(std::string_view ttfPath, float pixel
   std::string name(ttfPath);
   std::string bytes;
   try {
-    bytes = ReadFileBytes(ttfPath);
+    bytes = ReadFileBytes(ttfPath, FileKind::Font);
   } catch (const std::exception&) {
     throw LoadError(name, "font file cannot be read");
   }

@@ -18,7 +18,7 @@ namespace {
 std::string ReadProgramFile(std::string_view file) {
   std::string text;
   try {
-    text = ReadFileBytes(ResolvePath(file).string());
+    text = ReadFileBytes(ResolvePath(file).string(), FileKind::Shader);
   } catch (const LoadError&) {
     throw LoadError(std::string(file), "the program file cannot be read");
   }

@@ -14,7 +14,7 @@ Image LoadImage(std::string_view path, ImageAlpha alpha) {
   const std::string file(path);
   std::string bytes;
   try {
-    bytes = ReadFileBytes(path);
+    bytes = ReadFileBytes(path, FileKind::Picture);
   } catch (const LoadError& e) {
     throw LoadError(file, e.reason());
   }

@@ -164,6 +164,26 @@ TEST_F(Mesh3ds, BadFilesThrowLoadErrorNamingTheFile) {
       EXPECT_FALSE(e.reason().empty()) << c.name;
     }
   }
+  try {
+    Load3ds(File("Sub"));
+    ADD_FAILURE() << "a folder loaded";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(e.reason(), "cannot read: it is a folder, not a file");
+  }
+}
+
+TEST_F(Mesh3ds, NonFiniteTextureCoordinatesAreReported) {
+  std::vector<std::string> lines;
+  SetLogSink([&](std::string_view line) { lines.emplace_back(line); });
+  MeshData m = Fixture();
+  m.vertices[0].uv.x = std::numeric_limits<float>::quiet_NaN();
+  Save3ds(m, File("uv.3ds"));
+  MeshData back = Load3ds(File("uv.3ds"));
+  SetLogSink({});
+  EXPECT_EQ(back.TriangleCount(), 3u);
+  for (const auto& v : back.vertices) EXPECT_TRUE(std::isfinite(v.uv.x) && std::isfinite(v.uv.y));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("non-finite texture coordinate"), std::string::npos) << lines[0];
 }
 
 // Little-endian pieces of a 3DS file.
@@ -211,6 +231,8 @@ TEST_F(Mesh3ds, KeyCountsThatDoNotFitTheirChunkAreRefusedBeforeReading) {
       {"two keys in the room of one", 0xB020, 2, positionKey, false},
       {"rotation keys past the chunk", 0xB021, 0x40000000u, positionKey, false},
       {"roll keys past the chunk", 0xB024, 0xFFFFFFFFu, "", false},
+      {"one scale key", 0xB022, 1, positionKey, true},
+      {"scale keys past the chunk", 0xB022, 0xFFFFFF00u, positionKey, false},
   };
   for (const auto& c : cases) {
     std::string file = File("keys.3ds");
@@ -251,6 +273,22 @@ TEST_F(Mesh3ds, AKeyframerWithTooManyNodesIsRefusedBeforeTheImporterRecursesThro
       EXPECT_NE(e.reason().find("object nodes"), std::string::npos) << e.reason();
     }
   }
+}
+
+TEST_F(Mesh3ds, AScenePastTheVertexOrFaceBoundIsRefusedBeforeReading) {
+  // Face and vertex counts are 16 bits an object, but objects are many: a
+  // level of a million faces took 15 s and 244 MB to load.
+  auto scene = [](int objects, std::uint16_t vertices, std::uint16_t faces) {
+    std::string body;
+    for (int i = 0; i < objects; ++i)
+      body += Chunk(0x4000, std::string("o\0", 2) +
+                                Chunk(0x4100, Chunk(0x4110, U16(vertices)) + Chunk(0x4120, U16(faces))));
+    return Chunk(0x4D4D, Chunk(0x3D3D, body));
+  };
+  const int fit = static_cast<int>(kMax3dsFaces / 65535);
+  EXPECT_NO_THROW(Check3dsCounts(scene(fit, 1000, 65535)));
+  EXPECT_THROW(Check3dsCounts(scene(fit + 1, 1000, 65535)), std::runtime_error);
+  EXPECT_THROW(Check3dsCounts(scene(static_cast<int>(kMax3dsVertices / 65535) + 1, 65535, 10)), std::runtime_error);
 }
 
 TEST_F(Mesh3ds, NonFiniteVerticesAreDroppedWithTheirTriangles) {
