@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
         else form->Scene.Update(kDt);
       };
       for (int f = 0; f < warmup; ++f) frame(nullptr, nullptr, nullptr);
-      if (getenv("DBG")) AllocCounter.traceLeft = 6;
+      if (const char* trace = std::getenv("ENGINE_FRAME_TRACE_ALLOCS")) AllocCounter.traceLeft = std::atoi(trace);
 
       Series physics, update, scene;
       healthLost = 0;
@@ -251,10 +251,7 @@ int main(int argc, char** argv) {
           }
           w.time += kDt;
           if (w.time < 2.0) continue;
-          if (std::hypot(at.x - w.from.x, at.z - w.from.z) < BOT_BODY_WIDTH) {
-            stuck[b] = true;
-            if (getenv("DBG")) fprintf(stderr, "stuck f=%d bot=%zu at=%.0f,%.0f,%.0f sees=%d dist=%.0f way=%d/%d wt=%.1f place=%d hp=%.0f\n", f, b, at.x, at.y, at.z, bot.Sees, bot.HeroDistance, bot.WayAt, bot.WayLength, bot.WayTime, Engine.Walk->PlaceAt(at), bot.Health);
-          }
+          if (std::hypot(at.x - w.from.x, at.z - w.from.z) < BOT_BODY_WIDTH) stuck[b] = true;
           w = {at, 0};
         }
         for (unsigned long long h = hitsSeen; h < CharacterHits.Count; ++h) {
@@ -262,12 +259,6 @@ int main(int argc, char** argv) {
           throughWalls += CrossesLevel(level, s.From, s.To) ? 1 : 0;
         }
         for (const auto& slot : BulletPool.Bullets) shots += slot.Life > 0 ? 1 : 0;
-        if (getenv("DBG") && f % 100 == 0) {
-          int botShots = 0, sees = 0;
-          for (const auto& slot : BulletPool.Bullets) botShots += slot.Life > 0 && slot.Owner.rfind("BOT", 0) == 0;
-          for (const auto& bot : Engine.Bots) sees += bot.Sees;
-          fprintf(stderr, "f=%d hero=%.0f,%.0f,%.0f botshots=%d sees=%d health=%.0f\n", f, heroAt.x, heroAt.y, heroAt.z, botShots, sees, hero.Health);
-        }
       }
       const long long stuckBots = std::count(stuck.begin(), stuck.end(), true);
       const double n = frames;
