@@ -298,7 +298,9 @@ void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
   if (bot.Sees) {
     FaceBotModel(bot);
     bot.TurnHold = BOT_TURN_HOLD;
-    platform::Randomize();
+    // Not reseeded from the clock here: every bot in sight would reseed the
+    // shared generator on every frame, which costs more than all the rest of
+    // its thinking, for a draw that is as random without it.
     bot.TurnRate = platform::Random(3) == 2 ? 1.0f : -1.0f;
     TurnBotTo(bot, *hero.Body);
     if (bot.HeroDistance > BOT_STAND_RANGE && !(bot.HoldTime > 0)) {

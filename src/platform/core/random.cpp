@@ -1,6 +1,4 @@
-// Shared generator: a linear congruential generator behind the classic Random
-// API. Bots reseed it from the clock many times a frame, which an LCG takes in
-// one step (a Mersenne Twister would rebuild 624 words each time).
+// Shared generator: a 32-bit Mersenne Twister behind the classic Random API.
 #include "platform/core/random.h"
 
 #include <chrono>
@@ -10,7 +8,7 @@
 namespace platform {
 namespace {
 struct RandomState {
-  std::minstd_rand engine{12345u};
+  std::mt19937 engine{12345u};
   std::optional<std::uint32_t> fixed_seed;
   std::uint32_t reseeds = 0;
 };
