@@ -146,12 +146,20 @@ void JudgeWalk(T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt, bool&
   if (Flat(here, bot.WalkFrom) >= BOT_BODY_WIDTH) {
     bot.WalkTime = 0;
     bot.WalkFrom = here;
+    bot.Stuck = 0;
     return;
   }
   // Held up by other bots rather than by the level, a way round would lead
-  // into the same crowd: one that sees the hero stands and fires a while.
-  if (bot.Sees && Crowded(engine, bot, here)) {
-    bot.HoldTime = BOT_HOLD_SECONDS;
+  // into the same crowd: one that sees the hero stands and fires a while,
+  // one that does not turns away.
+  if (Crowded(engine, bot, here)) {
+    if (bot.Sees) {
+      bot.HoldTime = BOT_HOLD_SECONDS;
+    } else {
+      bot.WayLength = 0;
+      const float side = platform::Random(2) == 0 ? 1.0f : -1.0f;
+      BotTurn(bot, side * static_cast<float>(90 + platform::Random(90)));
+    }
     bot.WalkTime = 0;
     bot.WalkFrom = here;
     return;
@@ -161,6 +169,9 @@ void JudgeWalk(T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt, bool&
   planned = true;
   bot.WalkTime = 0;
   bot.WalkFrom = here;
+  // Stuck again right after a way: that goal is given up for another.
+  if (bot.Stuck > 0) bot.HeroKnown = false;
+  ++bot.Stuck;
   const int from = PlaceOf(*grid, here);
   const int to = WayGoal(*grid, bot, here);
   bot.HeroKnown = false;  // that sighting is used: the next way wanders
@@ -186,7 +197,9 @@ bool SteerOnWay(const T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt
   }
   // A little ahead along the way, so that the bot does not zigzag over the
   // grid's steps.
-  const int aim = std::min(bot.WayAt + 2, bot.WayLength - 1);
+  // (Straight at the next place after getting stuck: the short cut may be
+  // what caught it on a corner.)
+  const int aim = std::min(bot.WayAt + (bot.Stuck > 1 ? 0 : 2), bot.WayLength - 1);
   TurnBotBodyTo(bot, grid->PlacePoint(bot.Way[static_cast<size_t>(aim)]));
   FaceBotModel(bot);
   return true;

@@ -68,6 +68,7 @@ struct T_Player_smd_Proxy {
   bool HeroKnown = false;  // HeroKnownAt holds where it last saw or heard the hero
   glm::vec3 HeroKnownAt{0.0f};
   float HoldTime = 0;  // seconds it stands and fires, held up by other bots
+  int Stuck = 0;       // seconds in a row it walked without getting anywhere
 };
 
 // Where the body frame's points sit: the head lower than the hero's.
