@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "platform/render/depth_map.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/freeform.h"
+#include "platform/scene/objects.h"
 #include "platform/window/dialogs.h"
 #include "platform/window/window.h"
 #include "shell/main_window.h"
@@ -165,6 +167,51 @@ TEST_F(ShadowRenderTest, TheBoxCastsItsShadowWhereTheLightSaysOnlyWithShadowsOn)
   EXPECT_GT(Seen({0, 0, -900}), onShadow + 40) << "the floor between the shadow and the eye is lit";
   EXPECT_NE(form->Shadows.ShadowRenderer->DepthTexture(), 0u);
   EXPECT_FALSE(form->Shadows.Initialize->Visible());
+}
+
+// A close look at the left edge of the box's shadow, straight down from
+// above: where along the middle row the floor turns dark, in pixels (to a
+// tenth, between the pixels on either side of the mid grey).
+float ShadowEdge(const std::vector<std::uint8_t>& pixels, int width, int height) {
+  std::vector<int> row(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x)] = pixels[(static_cast<std::size_t>(height / 2) * width + x) * 4];
+  const auto [lo, hi] = std::minmax_element(row.begin(), row.end());
+  const float mid = 0.5f * static_cast<float>(*lo + *hi);
+  for (int x = 1; x < width; ++x) {
+    const float a = static_cast<float>(row[static_cast<std::size_t>(x - 1)]), b = static_cast<float>(row[static_cast<std::size_t>(x)]);
+    if ((a - mid) * (b - mid) <= 0 && a != b) return static_cast<float>(x - 1) + (a - mid) / (a - b);
+  }
+  return -1;
+}
+
+TEST_F(ShadowRenderTest, AStillBoxShadowHoldsStillWhileTheHeroWalks) {
+  T_MainWindow& f = *form;
+  auto& body = f.Link_wForm->AddChild<platform::DummyCube>("HeroBody");
+  Engine.Hero.Body = &body;
+  const glm::vec3 start{300, 0, 600};
+  body.SetAbsolutePosition(start);
+  ASSERT_TRUE(SetupShadows(f));
+  // The shadow's left edge runs from (-100, 0, -100) to about (-115, 0, -350).
+  platform::Camera& eye = *f.GLCamera1;
+  eye.SetAbsolutePosition({-110, 300, -230});
+  eye.PointTo({-110, 0, -231}, {0, 1, 0});
+  eye.focalLength = 80;  // about 2.7 pixels a unit: a texel of the map is some 15 pixels
+  auto drawAt = [&](const glm::vec3& hero) {
+    body.SetAbsolutePosition(hero);
+    MoveShadowLight(f, hero, 0.02f);
+    Draw();
+    Draw();
+    return ShadowEdge(pixels, kWidth, kHeight);
+  };
+  const float before = drawAt(start);
+  ASSERT_GT(before, 10.0f) << "no shadow edge in view";
+  ASSERT_LT(before, kWidth - 10.0f) << "no shadow edge in view";
+  EXPECT_EQ(f.LightShadow->AbsolutePosition(), glm::vec3(0.0f)) << "the light rig stays while the hero is near";
+  for (float step : {1.0f, 10.0f, 100.0f})
+    for (const glm::vec3 way : {glm::vec3(1, 0, 0), glm::vec3(0, 0, -1), glm::vec3(0.6f, 0, 0.8f)}) {
+      const float edge = drawAt(start + step * way);
+      EXPECT_NEAR(edge, before, 1.0f) << "the hero moved by " << step << " along (" << way.x << ", " << way.z << ")";
+    }
 }
 
 TEST_F(ShadowRenderTest, ABrokenProgramFileGivesOneMessageAndAnUnshadowedPicture) {
