@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "../../support/offscreen_gl.h"
 #include "engine/engine.h"
@@ -20,6 +21,7 @@
 #include "platform/window/window.h"
 #include "shell/main_window.h"
 #include "shell/shadows.h"
+#include "shader_files.h"
 
 namespace {
 
@@ -212,6 +214,51 @@ TEST_F(ShadowRenderTest, AStillBoxShadowHoldsStillWhileTheHeroWalks) {
       const float edge = drawAt(start + step * way);
       EXPECT_NEAR(edge, before, 1.0f) << "the hero moved by " << step << " along (" << way.x << ", " << way.z << ")";
     }
+}
+
+// The program pair the demo game folder ships, as make-gamedata writes it:
+// the shadow where the light puts it, lit floor on either side and between
+// it and the eye; the lit floor as bright as without shadows.
+TEST_F(ShadowRenderTest, TheShippedProgramsDrawTheShadowWhereTheLightPutsIt) {
+  gamedata::MakeShaders({folder});
+  Draw();
+  const int offLit = Seen(kLitBeside);
+  ASSERT_TRUE(SetupShadows(*form));
+  Draw();
+  Draw();
+  const int onShadow = Seen(kInShadow), onLit = Seen(kLitBeside);
+  EXPECT_GT(onLit, onShadow + 40) << "lit " << onLit << ", in the box's shadow " << onShadow;
+  EXPECT_NEAR(Seen({600, 0, -220}), onLit, 25) << "the other side of the shadow is lit too";
+  EXPECT_GT(Seen({0, 0, -900}), onShadow + 40) << "the floor between the shadow and the eye is lit";
+  EXPECT_NEAR(onLit, offLit, 25) << "the shipped program lights the floor as the game's own does";
+}
+
+// Each shipped file cut short: one message naming the files, and the level
+// drawn without shadows.
+TEST_F(ShadowRenderTest, ABrokenShippedProgramFileGivesOneMessageAndAnUnshadowedPicture) {
+  for (const char* broken : {SHADOW_VERTEX_FILE, SHADOW_FRAGMENT_FILE}) {
+    SCOPED_TRACE(broken);
+    gamedata::MakeShaders({folder});
+    std::string text;
+    {
+      std::ifstream in(folder / broken, std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(folder / broken, std::ios::binary | std::ios::trunc) << text.substr(0, text.size() / 2);
+    std::vector<std::string> boxes;
+    platform::SetDialogPresenter([&](std::string_view message, std::string_view, bool) {
+      boxes.emplace_back(message);
+      return platform::DialogAnswer::Ok;
+    });
+    EXPECT_FALSE(SetupShadows(*form));
+    platform::SetDialogPresenter({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(broken), std::string::npos) << boxes[0];
+    Draw();
+    Draw();
+    EXPECT_NEAR(Seen(kInShadow), Seen(kLitBeside), 25);
+    EXPECT_GT(Seen(kLitBeside), 100);
+  }
 }
 
 TEST_F(ShadowRenderTest, ABrokenProgramFileGivesOneMessageAndAnUnshadowedPicture) {
