@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "../../support/offscreen_gl.h"
+#include "characters/hero.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/render/depth_map.h"
@@ -214,6 +215,47 @@ TEST_F(ShadowRenderTest, AStillBoxShadowHoldsStillWhileTheHeroWalks) {
       const float edge = drawAt(start + step * way);
       EXPECT_NEAR(edge, before, 1.0f) << "the hero moved by " << step << " along (" << way.x << ", " << way.z << ")";
     }
+}
+
+// The hero, made and placed as the game does (a tall box for a model),
+// casts his shadow on the floor as the world and the bots do.
+TEST_F(ShadowRenderTest, TheHeroCastsAShadow) {
+  T_MainWindow& f = *form;
+  {
+    // 120 x 120 across, 300 high, standing on its feet (the model is Z up).
+    std::ofstream smd(folder / "hero.smd");
+    smd << "version 1\nnodes\n0 \"root\" -1\nend\nskeleton\ntime 0\n0 0 0 0 0 0 0\nend\ntriangles\n";
+    const float h = 60, top = 300;
+    const glm::vec3 c[8] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0},
+                            {-h, -h, top}, {h, -h, top}, {h, h, top}, {-h, h, top}};
+    const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    for (const auto& q : faces)
+      for (int t = 0; t < 2; ++t) {
+        smd << "ground\n";
+        const int corner[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (int k : corner[t]) {
+          const glm::vec3 p = c[q[k]];
+          smd << "0 " << p.x << " " << p.y << " " << p.z << " 0 0 1 0 0\n";
+        }
+      }
+    smd << "end\n";
+  }
+  // Where the engine puts him: under the world's dynamic root.
+  auto& dynamicRoot = f.Link_wForm->AddChild<platform::DummyCube>("DynamicRoot");
+  CreateHero(Engine.Hero, dynamicRoot, {-800, -ACTOR_OFFSET.y, -200, 0}, "Player1");
+  LoadHeroModel(Engine.Hero, (folder / "hero.smd").string(), &f.GLMatLibGame);
+  HeroModelUpdate(Engine.Hero);
+  // The model stands on x -860..-740, z -260..-140; the light at
+  // (0, 3000, 1500) throws its shadow back to z = -455, and across
+  // x -909..-782 where z = -360.
+  const glm::vec3 inShadow{-845, 0, -360}, beside{-600, 0, -360};
+  Draw();
+  EXPECT_NEAR(Seen(inShadow), Seen(beside), 25) << "no shadow without shadows";
+  ASSERT_TRUE(SetupShadows(f));
+  MoveShadowLight(f, Engine.Hero.Body->AbsolutePosition(), 0.02f);
+  Draw();
+  Draw();
+  EXPECT_GT(Seen(beside), Seen(inShadow) + 40) << "lit " << Seen(beside) << ", in the hero's shadow " << Seen(inShadow);
 }
 
 // The program pair the demo game folder ships, as make-gamedata writes it:
