@@ -225,10 +225,7 @@ void GLCadencer1Progress(T_MainWindow& f, double dtd) {
     }
   }
 
-  if (Engine.Hero.Body) {
-    const glm::vec3 body = Engine.Hero.Body->AbsolutePosition();
-    if (glm::length(f.LightShadow->AbsolutePosition() - body) > 3000.0f) f.LightShadow->SetAbsolutePosition(body);
-  }
+  if (Engine.Hero.Body) MoveShadowLight(f, Engine.Hero.Body->AbsolutePosition(), dt);
   f.GLCamera2->PointTo(f.LightShadow->AbsolutePosition(), {0, 1, 0});
   f.aim->SetVisible(!Engine.Paused);
   Engine.Menu.ScreenWidth = f.Width;

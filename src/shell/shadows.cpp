@@ -4,6 +4,7 @@
 // level drawn through the shadow program.
 #include "shell/shadows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -71,10 +72,13 @@ platform::DepthMapRenderer& CreateShadowRenderer(T_MainWindow& f) {
     c.focalLength = SHADOW_FOCAL_LENGTH;
     c.nearPlaneBias = SHADOW_NEAR;
     c.depthOfView = SHADOW_FAR;
-    c.target = Engine.Hero.Body ? static_cast<platform::Node*>(Engine.Hero.Body) : f.LightShadow;
+    // A still view (the rig's centre seen from the light): the map follows
+    // the hero by its focus, in whole texels, not by turning.
+    c.target = f.LightShadow;
   }
   r.camera = s.LightCamera;
-  r.root = f.Link_wForm;  // only the world casts shadows
+  r.root = f.Link_wForm;  // the world, the hero and the bots cast shadows
+  if (Engine.Hero.Body) r.focus = Engine.Hero.Body->AbsolutePosition();
   return r;
 }
 
@@ -105,6 +109,30 @@ bool SetupShadows(T_MainWindow& f) {
   platform::Log("SHADOWS", "on: " + std::to_string(SHADOW_MAP_SIZE) + "x" + std::to_string(SHADOW_MAP_SIZE) +
                                " depth map, " + std::to_string(materials.size()) + " level materials shadowed");
   return true;
+}
+
+void MoveShadowLight(T_MainWindow& f, const glm::vec3& hero, float dt) {
+  T_Shadows& s = f.Shadows;
+  if (f.LightShadow) {
+    glm::vec3 rig = f.LightShadow->AbsolutePosition();
+    const float away = glm::length(hero - rig);
+    if (!s.HeroSeen || glm::length(hero - s.LastHero) > SHADOW_LIGHT_TELEPORT) {
+      // A new level or a hero put elsewhere: nothing on screen to keep still.
+      if (away > SHADOW_LIGHT_REACH) rig = hero;
+      s.LightGliding = false;
+    } else {
+      if (away > SHADOW_LIGHT_REACH) s.LightGliding = true;
+      if (s.LightGliding) {
+        const float step = std::min(away, SHADOW_LIGHT_GLIDE_SPEED * std::max(dt, 0.0f));
+        if (away > 0.0f) rig += (hero - rig) * (step / away);
+        if (away - step < 1.0f) s.LightGliding = false;
+      }
+    }
+    if (rig != f.LightShadow->AbsolutePosition()) f.LightShadow->SetAbsolutePosition(rig);
+  }
+  s.HeroSeen = true;
+  s.LastHero = hero;
+  if (s.ShadowRenderer) s.ShadowRenderer->focus = hero;
 }
 
 void ShadowBeforeRender(T_MainWindow& f, const glm::mat4& view, const glm::mat4& projection) {

@@ -4,6 +4,7 @@
 // program, and the render hooks that keep all of it up to date each frame.
 #pragma once
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 
 #include "platform/render/shader_program.h"
 
@@ -26,6 +27,16 @@ constexpr int SHADOW_MAP_UNIT = 8;    // texture unit of the "ShadowMap" sampler
 // where the hero stands.
 constexpr float SHADOW_FOCAL_LENGTH = 57.5f;
 constexpr float SHADOW_NEAR = 1000.0f, SHADOW_FAR = 10000.0f;
+// The light rig (LightShadow, with the light above and behind it) stays
+// where it is while the hero keeps within this distance of it; the depth map
+// follows him across the light's still view in whole texels. Once he is
+// farther, the rig glides to him at this speed (faster than he runs), so the
+// shadows turn slowly instead of all jumping in one frame. A hero who moves
+// farther than SHADOW_LIGHT_TELEPORT in one frame was put somewhere new: the
+// rig goes to him at once (the whole view changes anyway).
+constexpr float SHADOW_LIGHT_REACH = 3000.0f;
+constexpr float SHADOW_LIGHT_GLIDE_SPEED = 600.0f;  // units a second
+constexpr float SHADOW_LIGHT_TELEPORT = 1000.0f;
 
 // Matrices are glm's (column vectors): EyeToLight applies CameraInverse
 // first and BiasMatrix last.
@@ -41,6 +52,10 @@ struct T_Shadows {
   glm::mat4 LightProjection{1.0f};  // and its projection
   glm::mat4 CameraInverse{1.0f};    // inverse of the main pass's view
   glm::mat4 EyeToLight{1.0f};       // handed to the program as "EyeToLightMatrix"
+  // The light rig's following of the hero (MoveShadowLight).
+  bool HeroSeen = false;     // a hero position came before
+  glm::vec3 LastHero{0.0f};  // the last one
+  bool LightGliding = false;  // the rig is on its way to the hero
 };
 
 // Makes the three hook objects in their places and binds the program's
@@ -51,6 +66,10 @@ void CreateShadowHooks(T_MainWindow& form);
 // the level unshadowed. True when the shadows are on.
 bool SetupShadows(T_MainWindow& form);
 platform::DepthMapRenderer& CreateShadowRenderer(T_MainWindow& form);
+
+// Every frame, with the hero's position: keeps the light rig near the hero
+// (see SHADOW_LIGHT_REACH) and centres the depth map on him.
+void MoveShadowLight(T_MainWindow& form, const glm::vec3& hero, float dt);
 
 void ShadowBeforeRender(T_MainWindow& form, const glm::mat4& view, const glm::mat4& projection);
 void ShadowAfterRender(T_MainWindow& form);

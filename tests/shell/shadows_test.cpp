@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -133,6 +134,43 @@ TEST_F(ShadowSetupTest, AMissingProgramFileIsReportedOnceAndTheLevelStaysUnshado
   EXPECT_EQ(form.Shadows.ShadowRenderer, nullptr) << "no depth pass for nothing";
   EXPECT_TRUE(form.Timer2.Enabled()) << "the level goes on";
   EXPECT_FALSE(form.TimerActiveShadow.Enabled());
+}
+
+// The light rig stays while the hero walks near it, glides after him once he
+// is farther than its reach (a little each frame: the shadows turn, they do
+// not jump), and goes to him at once where he was put somewhere new.
+TEST_F(ShadowSetupTest, TheLightFollowsTheHeroInSmallStepsOnly) {
+  platform::SetDialogPolicy(platform::DialogAnswer::Ok);
+  form.TimerActiveShadow.SetEnabled(true, 0);
+  TimerActiveShadowTimer(form);
+  ASSERT_NE(form.Shadows.ShadowRenderer, nullptr);
+  platform::Node& rig = *form.LightShadow;
+  constexpr float dt = 0.02f, kWalk = 6.0f;  // 300 units a second
+  glm::vec3 hero{500, 0, 0};
+  MoveShadowLight(form, hero, dt);
+  EXPECT_EQ(rig.AbsolutePosition(), glm::vec3(0.0f)) << "the hero is near: the light stays";
+  ASSERT_TRUE(form.Shadows.ShadowRenderer->focus.has_value());
+  EXPECT_EQ(*form.Shadows.ShadowRenderer->focus, hero) << "the depth map is centred on the hero";
+
+  float largestStep = 0;
+  int frames = 0;
+  for (; frames < 2000; ++frames) {
+    if (hero.x < 4000) hero.x += kWalk;
+    const glm::vec3 was = rig.AbsolutePosition();
+    MoveShadowLight(form, hero, dt);
+    largestStep = std::max(largestStep, glm::length(rig.AbsolutePosition() - was));
+    if (hero.x >= 4000 && glm::length(rig.AbsolutePosition() - hero) < 1.0f) break;
+    if (hero.x <= SHADOW_LIGHT_REACH) EXPECT_EQ(rig.AbsolutePosition(), glm::vec3(0.0f)) << hero.x;
+  }
+  EXPECT_LT(frames, 2000) << "the light never came to the hero";
+  EXPECT_GT(largestStep, 0.0f);
+  EXPECT_LE(largestStep, SHADOW_LIGHT_GLIDE_SPEED * dt + 1e-3f) << "the light jumped";
+  EXPECT_FALSE(form.Shadows.LightGliding);
+
+  // Put somewhere new (a level started again, a cheat): at once.
+  hero = {20000, 0, -9000};
+  MoveShadowLight(form, hero, dt);
+  EXPECT_EQ(rig.AbsolutePosition(), hero);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "interface_pictures.h"
 #include "level_files.h"
 #include "menu_pages.h"
+#include "shader_files.h"
 #include "platform/core/log.h"
 #include "characters.h"
 

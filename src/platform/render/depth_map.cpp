@@ -5,6 +5,10 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
+#include <glm/common.hpp>
+
 #include "platform/core/log.h"
 #include "platform/render/renderer_impl.h"
 #include "platform/scene/objects.h"
@@ -54,6 +58,21 @@ bool Prepare(DepthMapRenderer& d) {
 
 }  // namespace
 
+glm::mat4 FollowInWholeTexels(const glm::mat4& projection, const glm::mat4& view, const glm::vec3& focus, int width,
+                              int height) {
+  const glm::vec4 clip = projection * view * glm::vec4(focus, 1.0f);
+  if (!(clip.w > 1e-6f)) return projection;
+  // Texels from the centre, rounded: the shift is a whole number of them, so
+  // every texel's centre still looks along a ray it looked along before.
+  const glm::vec2 half(0.5f * static_cast<float>(std::max(width, 1)), 0.5f * static_cast<float>(std::max(height, 1)));
+  const glm::vec2 texels = glm::round(glm::vec2(clip) / clip.w * half);
+  const glm::vec2 shift = texels / half;
+  // In clip space a move of the picture by shift is x' = x - shift.x * w.
+  glm::mat4 move(1.0f);
+  move[3] = glm::vec4(-shift, 0.0f, 1.0f);
+  return move * projection;
+}
+
 void Renderer::Impl::DrawDepthMap(Renderer& self, DepthMapRenderer& d) {
   if (!d.camera || !d.root || depthPass) return;
   // The main pass may draw into a frame buffer of its own (the blur's).
@@ -70,6 +89,7 @@ void Renderer::Impl::DrawDepthMap(Renderer& self, DepthMapRenderer& d) {
 
   viewMatrix = d.camera->ViewMatrix();
   projection = d.camera->ProjectionMatrix(d.gpu.width, d.gpu.height);
+  if (d.focus) projection = FollowInWholeTexels(projection, viewMatrix, *d.focus, d.gpu.width, d.gpu.height);
   cameraPosition = d.camera->AbsolutePosition();
   glBindFramebuffer(GL_FRAMEBUFFER, d.gpu.frameBuffer);
   glViewport(0, 0, d.gpu.width, d.gpu.height);

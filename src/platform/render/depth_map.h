@@ -4,8 +4,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 
 #include "platform/scene/node.h"
 
@@ -21,6 +23,12 @@ class DepthMapRenderer : public Node {
   Camera* camera = nullptr;  // not owned; nothing is drawn without one
   Node* root = nullptr;      // not owned; the subtree drawn into the map
   int width = 512, height = 512;  // texels; the texture follows changes
+  // A world point the map is centred on (a walking hero): the map's window
+  // slides across the camera's picture, in whole texels, while the camera
+  // itself stays put. A still object then falls on the same texels however
+  // the point moves, and its shadow's edge holds still. Unset: the camera's
+  // own picture.
+  std::optional<glm::vec3> focus;
 
   // view and projection are the light camera's matrices for this pass. The
   // before-hook runs with the depth target bound, so state it sets (polygon
@@ -39,5 +47,11 @@ class DepthMapRenderer : public Node {
     int width = 0, height = 0;
   } gpu;
 };
+
+// The projection moved across the picture so that focus comes to lie within
+// half a texel of the centre of a map of width x height texels, by a whole
+// number of texels (the same projection when focus is behind the camera).
+glm::mat4 FollowInWholeTexels(const glm::mat4& projection, const glm::mat4& view, const glm::vec3& focus, int width,
+                              int height);
 
 }  // namespace platform

@@ -100,7 +100,10 @@ class Renderer {
 
   // Mesh drawing inside DrawScene's view (also for DirectRender hooks and
   // object kinds the walk hands over). The GPU copy is made on first use and
-  // kept per MeshData address until ForgetMesh.
+  // kept per MeshData address until ForgetMesh. (Free-forms and actors that
+  // the walk meets are checked by their revisions, so a changed mesh, or a
+  // new object where a destroyed one was, is copied again; a caller of its
+  // own forgets a mesh before it changes or goes.)
   void DrawMesh(const MeshData& mesh, const glm::mat4& model);
   void DrawSkinned(const SkinnedMesh& mesh, const std::vector<glm::mat4>& skinning, const glm::mat4& model);
   void ForgetMesh(const void* mesh);

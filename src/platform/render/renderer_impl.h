@@ -31,7 +31,8 @@ struct Renderer::Impl {
   unsigned particleVao = 0, particleVbo = 0;
   gpu::Mesh sphere, plane, quad;  // a plane is a grid, a sprite one quad
   std::unordered_map<const void*, gpu::Mesh> meshes;
-  std::unordered_map<const void*, std::uint64_t> meshRevisions;  // free-form meshes
+  // The revision each kept copy of a free-form's or actor's mesh was made from.
+  std::unordered_map<const void*, std::uint64_t> meshRevisions;
   struct WaterSlot {
     gpu::Mesh mesh;
     MeshData scratch;  // the grid as last built
@@ -209,6 +210,7 @@ struct Renderer::Impl {
   // Object kinds beyond the simple ones (meshes, actors...); true when the
   // node was one of them. scene_kinds.cpp.
   bool DrawExtraKind(Renderer& self, Node& node, const glm::mat4& model);
+  void KeepCopyCurrent(Renderer& self, const void* mesh, std::uint64_t revision);
   void DrawFreeForm(Renderer& self, FreeForm& mesh, const glm::mat4& model);
   // billboards.cpp: world sprites and particles, after the solid pass.
   void DrawDeferred();

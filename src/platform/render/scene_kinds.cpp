@@ -21,15 +21,20 @@ void Skinning(const SkinnedMesh& mesh, const std::vector<glm::mat4>& bones, std:
 
 }  // namespace
 
+// The GPU copy of a mesh is kept by the mesh's address. A changed structure
+// (new file, edited mesh), or another object made where a destroyed one
+// was, comes with a revision the copy was not made from: it is made again.
+void Renderer::Impl::KeepCopyCurrent(Renderer& self, const void* mesh, std::uint64_t revision) {
+  auto rev = meshRevisions.find(mesh);
+  if (rev != meshRevisions.end() && rev->second == revision) return;
+  self.ForgetMesh(mesh);
+  meshRevisions[mesh] = revision;
+}
+
 void Renderer::Impl::DrawFreeForm(Renderer& self, FreeForm& ff, const glm::mat4& model) {
   const MeshData& mesh = ff.Mesh();
   if (mesh.indices.empty()) return;
-  // A changed structure (new file, edited mesh) uploads the mesh again.
-  auto rev = meshRevisions.find(&mesh);
-  if (rev == meshRevisions.end() || rev->second != ff.Revision()) {
-    self.ForgetMesh(&mesh);
-    meshRevisions[&mesh] = ff.Revision();
-  }
+  KeepCopyCurrent(self, &mesh, ff.Revision());
   MaterialLibrary* saved = materials;
   if (ff.materials) materials = ff.materials;
   flipNormals = ff.normalsInverted;
@@ -50,6 +55,7 @@ bool Renderer::Impl::DrawExtraKind(Renderer& self, Node& node, const glm::mat4& 
     if (!actor->HasMesh()) return true;
     MaterialLibrary* saved = materials;
     if (actor->materials) materials = actor->materials;
+    KeepCopyCurrent(self, &actor->Mesh(), actor->MeshRevision());
     Skinning(actor->Mesh(), actor->BoneMatrices(), skin);
     self.DrawSkinned(actor->Mesh(), skin, model);
     materials = saved;
@@ -60,6 +66,7 @@ bool Renderer::Impl::DrawExtraKind(Renderer& self, Node& node, const glm::mat4& 
     // A hidden master is drawn only here, with the proxy's transform and frame.
     Actor* master = proxy->master;
     if (!master || !master->HasMesh() || !proxy->drawMasterMesh) return true;
+    KeepCopyCurrent(self, &master->Mesh(), master->MeshRevision());
     master->PoseAt(proxy->player.currentFrame, pose);
     Skinning(master->Mesh(), pose, skin);
     MaterialLibrary* saved = materials;

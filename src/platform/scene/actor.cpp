@@ -61,6 +61,7 @@ void Actor::LoadMesh(std::string_view file) {
   if (mesh.pose.frames.empty()) throw LoadError(std::string(file), "the mesh has no skeleton frame");
 
   mesh_ = std::move(mesh);
+  revision_ = NewRevision();
   file_ = std::string(file);
   rest_ = mesh_.pose.frames.front();
   offset_ = glm::vec3(0.0f);

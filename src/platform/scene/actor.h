@@ -46,6 +46,10 @@ class Actor : public Node {
   const std::string& FileName() const { return file_; }
   bool HasMesh() const { return !mesh_.skeleton.bones.empty(); }
   const SkinnedMesh& Mesh() const { return mesh_; }
+  // New with every mesh loaded; never the revision of another actor, living
+  // or gone (see NewRevision), so a drawing copy of the mesh is never taken
+  // for another's.
+  std::uint64_t MeshRevision() const { return revision_; }
   // Subtracted from every posed vertex and bone (auto-centring).
   const glm::vec3& MeshOffset() const { return offset_; }
 
@@ -92,6 +96,7 @@ class Actor : public Node {
   std::string file_;
   glm::vec3 offset_{0.0f};
   int frame_count_ = 0;
+  std::uint64_t revision_ = NewRevision();
   mutable std::vector<glm::mat4> bones_;
   mutable int bones_frame_ = -1;
   mutable ActorReference bones_reference_ = ActorReference::Skeleton;

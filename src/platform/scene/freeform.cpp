@@ -26,7 +26,7 @@ void FreeForm::SetMesh(MeshData mesh) {
 }
 
 void FreeForm::StructureChanged() {
-  ++revision_;
+  revision_ = NewRevision();
   if (has_octree_) BuildOctree(octree_.Depth());
   if (onStructureChanged) onStructureChanged();
 }

@@ -41,8 +41,10 @@ class FreeForm : public Node {
   void SetMesh(MeshData mesh);
 
   // Tells users of the mesh (renderer, collision, octree) that it changed:
-  // bumps the revision, rebuilds a built octree, calls onStructureChanged.
+  // takes a new revision, rebuilds a built octree, calls onStructureChanged.
   void StructureChanged();
+  // Changes with every structure change; never the revision of another
+  // free-form, living or gone (see NewRevision).
   std::uint64_t Revision() const { return revision_; }
 
   // Octree over the triangles placed by the current absolute matrix. Moving
@@ -63,7 +65,7 @@ class FreeForm : public Node {
  private:
   MeshData mesh_;
   std::string file_;
-  std::uint64_t revision_ = 0;
+  std::uint64_t revision_ = NewRevision();
   Octree octree_;
   bool has_octree_ = false;
   glm::mat4 octree_matrix_{1.0f};

@@ -2,6 +2,7 @@
 #include "platform/scene/node.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -28,6 +29,11 @@ glm::vec3 AnyOrthogonal(const glm::vec3& v) {
 }
 
 }  // namespace
+
+std::uint64_t NewRevision() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 Node::Node(std::string name) : name_(std::move(name)) {}
 Node::~Node() = default;

@@ -3,6 +3,7 @@
 // from it; see objects.h for the simple ones.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,13 @@
 #include "platform/geom/octree.h"  // RayHit
 
 namespace platform {
+
+// A number never handed out before in this process (the first is 1). Objects
+// whose drawing the renderer keeps copies of (meshes, water heights) take a
+// new one at every change: the renderer keys its copies by the object's
+// address, and an object made where a destroyed one was must never match the
+// copy of the old one (which an address alone would, once memory is reused).
+std::uint64_t NewRevision();
 
 // Orientation rules, in degrees:
 // - local X = up x direction: the rotation part of the local matrix has the

@@ -19,13 +19,13 @@ void WaterPlane::Reset() {
   speed_.assign(cells, 0.0f);
   pending_ = 0;
   rain_due_ = 0;
-  ++revision_;
+  revision_ = NewRevision();
 }
 
 void WaterPlane::CreateRipple(int x, int y, float strength) {
   if (x < 1 || y < 1 || x > resolution_ - 2 || y > resolution_ - 2) return;
   height_[Index(x, y)] -= strength;
-  ++revision_;
+  revision_ = NewRevision();
 }
 
 float WaterPlane::Random01() {
@@ -50,7 +50,7 @@ void WaterPlane::Iterate() {
   }
   for (int y = 1; y < n - 1; ++y)
     for (int x = 1; x < n - 1; ++x) height_[Index(x, y)] += speed_[Index(x, y)];
-  ++revision_;
+  revision_ = NewRevision();
 }
 
 void WaterPlane::Progress(double dt) {

@@ -46,7 +46,8 @@ class WaterPlane : public Node {
   float Height(int x, int y) const { return height_[Index(x, y)]; }
   // Row by row: Heights()[y * Resolution() + x].
   std::span<const float> Heights() const { return height_; }
-  // Bumped whenever the heights change, so the renderer uploads only new ones.
+  // New whenever the heights change, so the renderer uploads only new ones;
+  // never the revision of another water plane, living or gone (NewRevision).
   std::uint64_t Revision() const { return revision_; }
 
  private:
@@ -58,7 +59,7 @@ class WaterPlane : public Node {
   std::vector<float> speed_;
   double pending_ = 0;  // simulation time not yet run, seconds
   double rain_due_ = 0;  // drops owed
-  std::uint64_t revision_ = 0;
+  std::uint64_t revision_ = NewRevision();
   std::uint32_t seed_ = 0x2545f491u;
 };
 

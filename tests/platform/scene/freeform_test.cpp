@@ -149,7 +149,7 @@ TEST_F(FreeFormFixture, MovingAfterTheBuildOrChangingTheStructure) {
 
   // A structure change rebuilds the octree in the new placement, same depth.
   level.StructureChanged();
-  EXPECT_EQ(level.Revision(), revision + 1);
+  EXPECT_GT(level.Revision(), revision);
   EXPECT_EQ(level.OctreeDepth(), 3);
   EXPECT_EQ(level.OctreeMatrix(), level.AbsoluteMatrix());
   EXPECT_TRUE(Near(level.RayCast({10, 500, -20}, {0, -1, 0})->point, {10, 100, -20}));
@@ -185,6 +185,39 @@ TEST_F(FreeFormFixture, ActorTakesAStaticMesh) {
   auto hit = weapon.RayCast({0, 0, 50}, {0, 0, -1});
   ASSERT_TRUE(hit.has_value());
   EXPECT_TRUE(Near(hit->point, {0, 0, 0}));
+}
+
+// The renderer keeps its copies of meshes by address: a free-form or an actor
+// made in the storage of a destroyed one (as the allocator does once the
+// memory is free) must not carry a revision the old one had.
+TEST_F(FreeFormFixture, ObjectsMadeWhereOthersWereNeverShareARevision) {
+  alignas(FreeForm) unsigned char formStorage[sizeof(FreeForm)];
+  auto* first = new (formStorage) FreeForm("first");
+  first->LoadFromFile(file_);
+  const std::uint64_t old = first->Revision();
+  first->~FreeForm();
+  auto* second = new (formStorage) FreeForm("second");
+  second->LoadFromFile(file_);
+  EXPECT_NE(second->Revision(), old);
+  second->~FreeForm();
+
+  alignas(Actor) unsigned char actorStorage[sizeof(Actor)];
+  auto* weapon = new (actorStorage) Actor("weapon");
+  weapon->LoadMesh(file_);
+  const std::uint64_t was = weapon->MeshRevision();
+  weapon->LoadMesh(file_);
+  EXPECT_NE(weapon->MeshRevision(), was) << "a mesh loaded again is a new mesh";
+  const std::uint64_t last = weapon->MeshRevision();
+  weapon->~Actor();
+  auto* other = new (actorStorage) Actor("other");
+  other->LoadMesh(file_);
+  EXPECT_NE(other->MeshRevision(), last);
+  EXPECT_NE(other->MeshRevision(), was);
+  other->~Actor();
+
+  const std::uint64_t a = NewRevision(), b = NewRevision();
+  EXPECT_GT(a, 0u);
+  EXPECT_GT(b, a);
 }
 
 }  // namespace
