@@ -32,6 +32,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/geom/octree.h"
+#include "platform/scene/actor.h"
 #include "platform/scene/freeform.h"
 #include "platform/physics/collision_manager.h"
 #include "platform/scene/actor_proxy.h"
@@ -104,27 +105,25 @@ void Report(const char* what, const Series& s) {
               s.AllocsPerFrame(), s.FramesWithAllocs(), s.ms.size());
 }
 
-// Whether a segment crosses any triangle of the level's octree, each tested
-// in turn (Möller-Trumbore), a little short of both ends.
-bool CrossesLevel(const platform::Octree& level, const glm::vec3& a, const glm::vec3& b) {
-  const glm::vec3 d = b - a;
-  for (std::uint32_t t = 0; t < level.TriangleCount(); ++t) {
-    const auto c = level.Triangle(t);
-    const glm::vec3 e1 = c[1] - c[0], e2 = c[2] - c[0];
-    const glm::vec3 p = glm::cross(d, e2);
-    const float det = glm::dot(e1, p);
-    if (std::abs(det) < 1e-9f) continue;
-    const glm::vec3 o = a - c[0];
-    const float u = glm::dot(o, p) / det;
-    if (u < 0 || u > 1) continue;
-    const glm::vec3 q = glm::cross(o, e1);
-    const float v = glm::dot(d, q) / det;
-    if (v < 0 || u + v > 1) continue;
-    const float w = glm::dot(e2, q) / det;
-    if (w > 0.01f && w < 0.99f) return true;
+// The level's triangles as a plain list, to be tested one by one rather than
+// through the game's octree.
+struct LevelTriangles {
+  std::vector<glm::vec3> positions;
+  std::vector<std::uint32_t> indices;
+  explicit LevelTriangles(const platform::Octree& octree) {
+    for (std::uint32_t t = 0; t < octree.TriangleCount(); ++t)
+      for (const glm::vec3& c : octree.Triangle(t)) {
+        indices.push_back(static_cast<std::uint32_t>(positions.size()));
+        positions.push_back(c);
+      }
   }
-  return false;
-}
+  // Whether a face lies on the stretch, a little short of both ends.
+  bool Cross(const glm::vec3& a, const glm::vec3& b) const {
+    const glm::vec3 d = b - a;
+    const auto hit = platform::RayCastTriangles(positions, indices, a + 0.01f * d, d, false);
+    return hit && hit->distance < 0.98f * glm::length(d);
+  }
+};
 
 // Per bot: the start of its current stretch of walking.
 struct WalkWatch {
@@ -229,7 +228,7 @@ int main(int argc, char** argv) {
       std::vector<bool> stuck(Engine.Bots.size(), false);
       long long throughWalls = 0;
       const unsigned long long hitsBefore = CharacterHits.Count;
-      const platform::Octree& level = Engine.LevelMeshes[0].SceneMesh->GetOctree();
+      const LevelTriangles level(Engine.LevelMeshes[0].SceneMesh->GetOctree());
       const int fallenBefore = fallenOut;
       for (int f = 0; f < frames; ++f) {
         const unsigned long long hitsSeen = CharacterHits.Count;
@@ -256,7 +255,7 @@ int main(int argc, char** argv) {
         }
         for (unsigned long long h = hitsSeen; h < CharacterHits.Count; ++h) {
           const T_Hit_Stretch& s = CharacterHits.Last[h % CharacterHits.Last.size()];
-          throughWalls += CrossesLevel(level, s.From, s.To) ? 1 : 0;
+          throughWalls += level.Cross(s.From, s.To) ? 1 : 0;
         }
         for (const auto& slot : BulletPool.Bullets) shots += slot.Life > 0 ? 1 : 0;
       }

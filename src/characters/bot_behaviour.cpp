@@ -130,22 +130,26 @@ bool Crowded(const T_GameEngine_01& engine, const T_Player_smd_Proxy& bot, const
   return false;
 }
 
+// A new second of walking is judged from here.
+void RestartWalk(T_Player_smd_Proxy& bot, const glm::vec3& here) {
+  bot.WalkTime = 0;
+  bot.WalkFrom = here;
+}
+
 // Judges a second of walking; a bot that got nowhere plans a way. At most
 // one way is planned a frame (the search is the costly part); the others
 // wait for the next frame.
 void JudgeWalk(T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt, bool& planned) {
   const glm::vec3 here = BotPosition(bot);
   if (!bot.Walked) {
-    bot.WalkTime = 0;
-    bot.WalkFrom = here;
+    RestartWalk(bot, here);
     return;
   }
   bot.Walked = false;
   bot.WalkTime += dt;
   if (bot.WalkTime < BOT_STUCK_SECONDS) return;
   if (Flat(here, bot.WalkFrom) >= BOT_BODY_WIDTH) {
-    bot.WalkTime = 0;
-    bot.WalkFrom = here;
+    RestartWalk(bot, here);
     bot.Stuck = 0;
     return;
   }
@@ -160,15 +164,13 @@ void JudgeWalk(T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt, bool&
       const float side = platform::Random(2) == 0 ? 1.0f : -1.0f;
       BotTurn(bot, side * static_cast<float>(90 + platform::Random(90)));
     }
-    bot.WalkTime = 0;
-    bot.WalkFrom = here;
+    RestartWalk(bot, here);
     return;
   }
   const platform::WalkGrid* grid = engine.Walk.get();
   if (!grid || grid->PlaceCount() == 0 || planned) return;
   planned = true;
-  bot.WalkTime = 0;
-  bot.WalkFrom = here;
+  RestartWalk(bot, here);
   // Stuck again right after a way: that goal is given up for another.
   if (bot.Stuck > 0) bot.HeroKnown = false;
   ++bot.Stuck;

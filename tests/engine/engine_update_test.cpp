@@ -110,8 +110,12 @@ TEST_F(EngineUpdateTest, BotDetailByDistanceAndEveryNearBotAwake) {
     EXPECT_EQ(bot.Model->Visible(), cases[i].full) << "bot " << i;
     EXPECT_EQ(bot.WeaponModel->Visible(), cases[i].full) << "bot " << i;
     EXPECT_EQ(bot.FarModel->Visible(), cases[i].far) << "bot " << i;
-    if (cases[i].health > 0 && cases[i].collision) EXPECT_TRUE(bot.Collider->active) << "bot " << i << " at once";
-    if (!cases[i].collision) EXPECT_TRUE(bot.Collider->active) << "bot " << i << ": asleep too early";
+    if (cases[i].health > 0 && cases[i].collision) {
+      EXPECT_TRUE(bot.Collider->active) << "bot " << i << " at once";
+    }
+    if (!cases[i].collision) {
+      EXPECT_TRUE(bot.Collider->active) << "bot " << i << ": asleep too early";
+    }
   }
   Engine.FrameTime = 5.0f;  // the sleep period has run out
   UpdateBotDetail(Engine, 3, 1700.0f);
