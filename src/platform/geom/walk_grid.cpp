@@ -101,7 +101,7 @@ template <class F>
 void WalkGrid::ForCellSurfaces(int i, int j, float x, float z, bool upFacingOnly, F&& f) const {
   for (uint32_t k : trianglesByCell_[static_cast<size_t>(j) * nx_ + i]) {
     if (upFacingOnly && !upFacing_[k / 3]) continue;
-    if (auto h = VerticalHit(&mesh_.corners[k], x, z)) f(*h);
+    if (auto h = VerticalHit(&mesh_.corners[k], x, z)) f(*h, k / 3);
   }
 }
 
@@ -127,22 +127,34 @@ WalkGrid::WalkGrid(LevelMesh levelMesh, float cell) : mesh_(std::move(levelMesh)
         trianglesByCell_[static_cast<size_t>(j) * nx_ + i].push_back(static_cast<uint32_t>(t));
   }
   upFacing_.resize(mesh.corners.size() / 3);
+  std::vector<std::int8_t> facing(mesh.corners.size() / 3);  // +1 up, -1 down by the winding, 0 steep
   for (size_t t = 0; t + 2 < mesh.corners.size(); t += 3) {
     const glm::vec3* c = &mesh.corners[t];
     const glm::vec3 n = glm::cross(c[1] - c[0], c[2] - c[0]);
     const float len = glm::length(n);
     upFacing_[t / 3] = len > 0 && std::abs(n.y) / len >= kMinUpFacing;
+    facing[t / 3] = !upFacing_[t / 3] ? 0 : n.y > 0 ? 1 : -1;
   }
-  std::vector<float> all, floors;
+  std::vector<float> all;
+  std::vector<std::pair<float, std::int8_t>> floors;
   for (int j = 0; j < nz_; ++j)
     for (int i = 0; i < nx_; ++i) {
       const float x = x0_ + (i + 0.5f) * cell, z = z0_ + (j + 0.5f) * cell;
       all.clear();
-      ForCellSurfaces(i, j, x, z, false, [&](float h) { all.push_back(h); });
+      ForCellSurfaces(i, j, x, z, false, [&](float h, uint32_t) { all.push_back(h); });
       floors.clear();
-      ForCellSurfaces(i, j, x, z, true, [&](float h) { floors.push_back(h); });
+      ForCellSurfaces(i, j, x, z, true, [&](float h, uint32_t t) { floors.push_back({h, facing[t]}); });
       std::sort(floors.begin(), floors.end());
-      for (float h : floors) {
+      for (size_t f = 0; f < floors.size();) {
+        // Faces within a hair of one height are one floor: a box standing on
+        // the ground has its bottom there too, and two places in one cell
+        // would each be joined to the same neighbours.
+        const float h = floors[f].first;
+        bool up = false, down = false;
+        for (; f < floors.size() && floors[f].first <= h + 2; ++f) (floors[f].second > 0 ? up : down) = true;
+        // A ground face with a bottom face on it is covered by whatever
+        // stands there (a wall, a crate), however tall.
+        if (up && down) continue;
         const bool room =
             std::none_of(all.begin(), all.end(), [&](float o) { return o > h + 2 && o < h + kHeadroom; });
         if (!room) continue;
@@ -209,7 +221,7 @@ bool WalkGrid::Walkable(const Place& p, const Place& q) const {
     const glm::vec2 at = a + (b - a) * (static_cast<float>(s) / static_cast<float>(samples));
     const int i = std::clamp(CellI(at.x), 0, nx_ - 1), j = std::clamp(CellJ(at.y), 0, nz_ - 1);
     float next = h, best = std::numeric_limits<float>::max();
-    ForCellSurfaces(i, j, at.x, at.y, true, [&](float surface) {
+    ForCellSurfaces(i, j, at.x, at.y, true, [&](float surface, uint32_t) {
       if (std::abs(surface - h) < best) best = std::abs(surface - h), next = surface;
     });
     if (best > kStepHeight) return false;
@@ -293,9 +305,11 @@ std::vector<int> WalkGrid::Route(int from, int to) const {
 
 int WalkGrid::RouteTowards(int from, int to, std::span<int> route, int searchBound) const {
   if (from < 0 || to < 0 || from >= PlaceCount() || to >= PlaceCount() || route.empty()) return 0;
-  // A* on the same costs as Route, with the straight distance in cells as
-  // the estimate; places are marked with the search's number instead of
-  // clearing the scratch.
+  // A* on Route's costs, but for a body: a place with room on every side
+  // costs least, so that a way keeps a body's width from walls and round the
+  // ends of partitions, where a body would catch. The straight distance in
+  // cells is the estimate; places are marked with the search's number
+  // instead of clearing the scratch.
   if (++search_ == 0) {
     std::fill(seen_.begin(), seen_.end(), 0u);
     search_ = 1;
@@ -305,7 +319,7 @@ int WalkGrid::RouteTowards(int from, int to, std::span<int> route, int searchBou
     const Place& p = places_[static_cast<size_t>(k)];
     return std::hypot(static_cast<float>(p.i - goal.i), static_cast<float>(p.j - goal.j));
   };
-  auto cost = [&](int k) { return Open(k) ? 1.0f : 6.0f; };
+  auto cost = [&](int k) { return Roomy(k) ? 1.0f : Open(k) ? 2.0f : 6.0f; };
   auto later = [](const std::pair<float, int>& a, const std::pair<float, int>& b) { return a.first > b.first; };
   open_.clear();
   seen_[static_cast<size_t>(from)] = search_;

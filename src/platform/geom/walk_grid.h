@@ -56,8 +56,8 @@ class WalkGrid {
   // The shortest walk between two places, preferring open places; empty when
   // there is none. Both ends included.
   std::vector<int> Route(int from, int to) const;
-  // The same search towards `to` with a bound on the places it looks at, for
-  // play: writes at most route.size() places of the way from `from` into
+  // A search towards `to` with a bound on the places it looks at, for play,
+  // that keeps a body's width from walls where it can: writes at most route.size() places of the way from `from` into
   // route and returns how many. When the bound runs out first, or `to`
   // cannot be reached, the way leads to the place seen nearest to `to`.
   // Allocates nothing (its scratch is made with the grid); not for two
@@ -105,7 +105,7 @@ class WalkGrid {
   std::vector<std::vector<uint32_t>> trianglesByCell_;  // first corner of each triangle over a cell
   int CellI(float x) const;
   int CellJ(float z) const;
-  // Calls f(height) for each surface of the cell's triangles the vertical
+  // Calls f(height, triangle) for each surface of the cell's triangles the vertical
   // line at (x, z) meets (only those flat enough to stand on, if asked).
   template <class F>
   void ForCellSurfaces(int i, int j, float x, float z, bool upFacingOnly, F&& f) const;

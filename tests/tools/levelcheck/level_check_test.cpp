@@ -5,30 +5,16 @@
 
 #include <glm/geometric.hpp>
 
+#include "../../support/level_solids.h"
+
 namespace {
 
-// Appends a triangle, wound so that its normal points away from inside.
-void Face(LevelMesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 inside) {
-  if (glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - inside) < 0) std::swap(b, c);
-  mesh.corners.insert(mesh.corners.end(), {a, b, c});
-}
-
-void Box(LevelMesh& mesh, glm::vec3 lo, glm::vec3 hi) {
-  const glm::vec3 mid = (lo + hi) / 2.0f;
-  auto corner = [&](int i) { return glm::vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z); };
-  const int quads[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-  for (const auto& q : quads) {
-    Face(mesh, corner(q[0]), corner(q[1]), corner(q[2]), mid);
-    Face(mesh, corner(q[0]), corner(q[2]), corner(q[3]), mid);
-  }
-}
+using test_support::Box;
 
 // A 2000 x 2000 floor at height 0, and a wall from one side to the other at x = 500.
 LevelMesh Room() {
   LevelMesh mesh;
-  const glm::vec3 below(0, -100, 0);
-  Face(mesh, {-1000, 0, -1000}, {1000, 0, -1000}, {1000, 0, 1000}, below);
-  Face(mesh, {-1000, 0, -1000}, {1000, 0, 1000}, {-1000, 0, 1000}, below);
+  test_support::Floor(mesh, -1000, 1000);
   Box(mesh, {480, 0, -1000}, {520, 400, 1000});
   return mesh;
 }
