@@ -6,7 +6,7 @@
 // collision step and the scene update that surround the frame update in the
 // game are measured apart.
 //
-//   bench_engine_frame [--data GAME_FOLDER] [--frames N] [--warmup N]
+//   bench_engine_frame [--data GAME_FOLDER] [--frames N] [--warmup N] [--seed N]
 //
 // GAME_FOLDER is a folder made by make-gamedata (default: the e2e-data folder
 // of the build this program belongs to). It is copied to a temporary folder.
@@ -129,6 +129,7 @@ struct LevelTriangles {
 struct WalkWatch {
   glm::vec3 from{0.0f};
   double time = 0;
+  float farthest = 0;  // from `from`, flat: a bot that walked off and came back is not stuck
 };
 
 fs::path DefaultData(const char* argv0) {
@@ -142,11 +143,13 @@ fs::path DefaultData(const char* argv0) {
 int main(int argc, char** argv) {
   fs::path data = DefaultData(argv[0]);
   int frames = 1500, warmup = 1500;
+  unsigned seed = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--data") data = argv[i + 1];
     else if (a == "--frames") frames = std::max(10, std::atoi(argv[i + 1]));
     else if (a == "--warmup") warmup = std::max(0, std::atoi(argv[i + 1]));
+    else if (a == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
   }
   if (!fs::exists(data / "1-Game-1.7z")) {
     std::fprintf(stderr, "engine_frame: no game folder at %s (make one with make-gamedata, pass --data)\n",
@@ -162,7 +165,7 @@ int main(int argc, char** argv) {
   platform::SetLogSink([](std::string_view line) {
     if (line.find("fell out of the level") != std::string_view::npos) ++fallenOut;
   });
-  platform::SetFixedSeed(1);
+  platform::SetFixedSeed(seed);
   platform::UseVirtualClock(true);
   platform::SetDialogPolicy(platform::DialogAnswer::Ok);
 
@@ -245,13 +248,14 @@ int main(int argc, char** argv) {
           // Walking: awake and playing its walk (standing to fire is not).
           WalkWatch& w = watch[b];
           if (!awake || !bot.Model || bot.Model->Animation() != BOT_WALK) {
-            w = {at, 0};
+            w = {at, 0, 0};
             continue;
           }
           w.time += kDt;
+          w.farthest = std::max(w.farthest, std::hypot(at.x - w.from.x, at.z - w.from.z));
           if (w.time < 2.0) continue;
-          if (std::hypot(at.x - w.from.x, at.z - w.from.z) < BOT_BODY_WIDTH) stuck[b] = true;
-          w = {at, 0};
+          if (w.farthest < BOT_BODY_WIDTH) stuck[b] = true;
+          w = {at, 0, 0};
         }
         for (unsigned long long h = hitsSeen; h < CharacterHits.Count; ++h) {
           const T_Hit_Stretch& s = CharacterHits.Last[h % CharacterHits.Last.size()];
@@ -267,7 +271,7 @@ int main(int argc, char** argv) {
       std::printf("engine_frame: per frame on average %.1f living bots, %.1f in full detail, %.1f far, %.1f of %d "
                   "bullet slots flying; the bots' hits took %.0f of the hero's health, the rifle hit bots %lld times\n",
                   alive / n, full / n, far / n, shots / n, BULLET_SLOTS, healthLost, botHits);
-      std::printf("engine_frame: fair fight: %lld bots stuck (walking 2 s without getting %.0f units away), %d fell out "
+      std::printf("engine_frame: fair fight: %lld bots stuck (walking 2 s without ever getting %.0f units away), %d fell out "
                   "of the level, %lld of %llu character hits through a wall; %.1f bots awake within 1700 of the hero "
                   "on average\n",
                   stuckBots, BOT_BODY_WIDTH, fallenOut - fallenBefore, throughWalls, CharacterHits.Count - hitsBefore,

@@ -41,6 +41,7 @@ constexpr float kShoutMin = 700, kShoutMax = 6000;
 constexpr int kLuckyDraw = 3;  // a loot row drops when Random(chance) gives this
 // No level in the way along the look: farther than anything.
 constexpr float kNothingInTheWay = std::numeric_limits<float>::max();
+constexpr double kDueNow = 1e-6;  // a timer left this much fires on its next tick
 
 glm::vec3 Unit(const glm::vec3& v) {
   const float l = glm::length(v);
@@ -136,6 +137,23 @@ void RestartWalk(T_Player_smd_Proxy& bot, const glm::vec3& here) {
   bot.WalkFrom = here;
 }
 
+// Plans a way from here when this frame's planning is still free; false
+// when it is not (the bot asks again next frame).
+bool PlanWay(T_GameEngine_01& engine, T_Player_smd_Proxy& bot, const glm::vec3& here, bool& planned) {
+  const platform::WalkGrid* grid = engine.Walk.get();
+  if (!grid || grid->PlaceCount() == 0 || planned) return false;
+  planned = true;
+  RestartWalk(bot, here);
+  bot.WayWanted = false;
+  const int from = PlaceOf(*grid, here);
+  const int to = WayGoal(*grid, bot, here);
+  bot.HeroKnown = false;  // that sighting is used: the next way wanders
+  bot.WayLength = grid->RouteTowards(from, to, bot.Way, BOT_WAY_SEARCH);
+  bot.WayAt = 0;
+  bot.WayTime = 0;
+  return true;
+}
+
 // Judges a second of walking; a bot that got nowhere plans a way. At most
 // one way is planned a frame (the search is the costly part); the others
 // wait for the next frame.
@@ -146,6 +164,7 @@ void JudgeWalk(T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt, bool&
     return;
   }
   bot.Walked = false;
+  if (bot.WayWanted && PlanWay(engine, bot, here, planned)) return;
   bot.WalkTime += dt;
   if (bot.WalkTime < BOT_STUCK_SECONDS) return;
   if (Flat(here, bot.WalkFrom) >= BOT_BODY_WIDTH) {
@@ -155,31 +174,27 @@ void JudgeWalk(T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt, bool&
   }
   // Held up by other bots rather than by the level, a way round would lead
   // into the same crowd: one that sees the hero stands and fires a while,
-  // one that does not turns away.
+  // one that does not turns away and waits a moment before it walks off.
   if (Crowded(engine, bot, here)) {
     if (bot.Sees) {
       bot.HoldTime = BOT_HOLD_SECONDS;
     } else {
       bot.WayLength = 0;
+      bot.WayWanted = false;
+      // Each its own wait, so that two bots that hold each other up do not
+      // set off together again.
+      bot.HoldTime = BOT_CROWD_WAIT * static_cast<float>(50 + platform::Random(100)) / 100.0f;
+      bot.AwayTime = BOT_AWAY_SECONDS;  // counted down once it walks again
       const float side = platform::Random(2) == 0 ? 1.0f : -1.0f;
       BotTurn(bot, side * static_cast<float>(90 + platform::Random(90)));
+      PlayBotAnimation(bot, BOT_STAND);
     }
     RestartWalk(bot, here);
     return;
   }
-  const platform::WalkGrid* grid = engine.Walk.get();
-  if (!grid || grid->PlaceCount() == 0 || planned) return;
-  planned = true;
-  RestartWalk(bot, here);
   // Stuck again right after a way: that goal is given up for another.
   if (bot.Stuck > 0) bot.HeroKnown = false;
-  ++bot.Stuck;
-  const int from = PlaceOf(*grid, here);
-  const int to = WayGoal(*grid, bot, here);
-  bot.HeroKnown = false;  // that sighting is used: the next way wanders
-  bot.WayLength = grid->RouteTowards(from, to, bot.Way, BOT_WAY_SEARCH);
-  bot.WayAt = 0;
-  bot.WayTime = 0;
+  if (PlanWay(engine, bot, here, planned)) ++bot.Stuck;
 }
 
 // Heads the body along its way while it has one; false when it has none
@@ -190,19 +205,25 @@ bool SteerOnWay(const T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt
   bot.WayTime += dt;
   const glm::vec3 here = BotPosition(bot);
   const float reached = grid->Cell() * 0.8f;
-  while (bot.WayAt < bot.WayLength &&
-         Flat(here, grid->PlacePoint(bot.Way[static_cast<size_t>(bot.WayAt)])) < reached)
-    ++bot.WayAt;
+  auto at = [&](int k) { return grid->PlacePoint(bot.Way[static_cast<size_t>(k)]); };
+  // It heads a little ahead along the way, so that it does not zigzag over
+  // the grid's steps (straight at the next place after getting stuck: the
+  // short cut may be what caught it on a corner). Cutting a corner so, it
+  // can pass the place it heads for before the ones it skipped: those count
+  // as passed, or it would circle round its aim for ever.
+  const int ahead = bot.Stuck > 1 ? 0 : 2;
+  for (int k = std::min(bot.WayAt + ahead, bot.WayLength - 1); k > bot.WayAt; --k)
+    if (Flat(here, at(k)) < reached) {
+      bot.WayAt = k;
+      break;
+    }
+  while (bot.WayAt < bot.WayLength && Flat(here, at(bot.WayAt)) < reached) ++bot.WayAt;
   if (bot.WayAt >= bot.WayLength || bot.WayTime > BOT_WAY_SECONDS) {
     bot.WayLength = 0;
     return false;
   }
-  // A little ahead along the way, so that the bot does not zigzag over the
-  // grid's steps.
-  // (Straight at the next place after getting stuck: the short cut may be
-  // what caught it on a corner.)
-  const int aim = std::min(bot.WayAt + (bot.Stuck > 1 ? 0 : 2), bot.WayLength - 1);
-  TurnBotBodyTo(bot, grid->PlacePoint(bot.Way[static_cast<size_t>(aim)]));
+  const int aim = std::min(bot.WayAt + ahead, bot.WayLength - 1);
+  TurnBotBodyTo(bot, at(aim));
   FaceBotModel(bot);
   return true;
 }
@@ -325,6 +346,10 @@ void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
       bot.WayLength = 0;
       BotStandFire(bot, hero, engine.FrameTime);
     }
+  } else if (bot.HoldTime > 0) {
+    // Held up by a crowd it cannot see past: it waits, turned away, for the
+    // others to move on, rather than walking on the spot.
+    PlayBotAnimation(bot, BOT_STAND);
   } else {
     if (bot.TurnHold > 0) bot.TurnHold -= dt;
     BotWalk(bot);
@@ -335,12 +360,23 @@ void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
     const bool onWay = SteerOnWay(engine, bot, dt);
     if (!onWay && !(bot.TurnHold > 0)) BotTurn(bot, bot.TurnRate * BOT_TURN_UNIT * dt);
     FaceBotModel(bot);
-    if (!onWay && bot.HeroDistance < BOT_HEAR_RANGE && hero.ShotNoise > 0) {
+    if (bot.AwayTime > 0) {
+      bot.AwayTime -= dt;
+    } else if (!onWay && bot.HeroDistance < BOT_HEAR_RANGE && hero.ShotNoise > 0) {
       bot.HeroKnown = true;  // a way, if it needs one, leads there
       bot.HeroKnownAt = there;
-      FaceBotModel(bot);
-      bot.TurnHold = BOT_TURN_HOLD;
-      TurnBotTo(bot, *hero.Body);
+      // Straight at the shots would be into the wall between: round it.
+      if (TimerTick(bot.NoiseTimer, dt, BOT_NOISE_PERIOD) == 0)
+        bot.NoiseBehindWall = LevelBlocks(engine.LevelMeshes, here, there);
+      if (bot.NoiseBehindWall) {
+        bot.WayWanted = true;
+      } else {
+        FaceBotModel(bot);
+        bot.TurnHold = BOT_TURN_HOLD;
+        TurnBotTo(bot, *hero.Body);
+      }
+    } else {
+      bot.NoiseTimer.Remaining = kDueNow;  // the first shot it hears again is looked at at once
     }
   }
 }

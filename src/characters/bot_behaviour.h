@@ -44,6 +44,13 @@ constexpr float BOT_FALLEN_BELOW = 1000;
 // its body stands and fires for BOT_HOLD_SECONDS instead of walking on.
 constexpr float BOT_CROWD_GAP = 40;
 constexpr float BOT_HOLD_SECONDS = 3;
+// One that does not see him turns away, waits about BOT_CROWD_WAIT (half to
+// one and a half times) and walks off for BOT_AWAY_SECONDS before the hero's
+// shots turn it back. A bot that hears the hero looks
+// every BOT_NOISE_PERIOD whether a wall stands between them.
+constexpr float BOT_AWAY_SECONDS = 2;
+constexpr float BOT_CROWD_WAIT = 1;
+constexpr float BOT_NOISE_PERIOD = 0.5f;
 
 // Loot of a dead bot, one row a possible drop.
 struct T_Bot_Loot {

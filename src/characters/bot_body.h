@@ -69,6 +69,12 @@ struct T_Player_smd_Proxy {
   glm::vec3 HeroKnownAt{0.0f};
   float HoldTime = 0;  // seconds it stands and fires, held up by other bots
   int Stuck = 0;       // seconds in a row it walked without getting anywhere
+  // It heard the hero behind a wall: a way round is planned as soon as the
+  // frame's planning is free, not after it walked into the wall.
+  bool WayWanted = false;
+  T_Period_Timer NoiseTimer{1e-6, 0};  // when to look again whether a wall stands between; due at once
+  bool NoiseBehindWall = false;
+  float AwayTime = 0;  // seconds it walks away from a crowd, deaf to the hero's shots
 };
 
 // Where the body frame's points sit: the head lower than the hero's.

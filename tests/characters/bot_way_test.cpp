@@ -169,4 +169,23 @@ TEST_F(BotRoom, ABotFallenThroughTheLevelIsTakenOutWithoutLoot) {
   EXPECT_GE(Engine.Walk->PlaceAt(BotPosition(Bot(i))), 0);
 }
 
+TEST_F(BotRoom, ABotThatHearsTheHeroBehindThePartitionWalksRoundIt) {
+  // South of the partition, the hero firing north of it: the bot does not
+  // walk into the partition towards the shots but round its east end, until
+  // it sees him.
+  MakeHero({400, 105, 1500});
+  const int i = BotAt({400, 105, 600});
+  float nearest = 1e9f;  // from the body's centre to the partition, short of its end
+  int f = 0;
+  for (; f < 400 && !Bot(i).Sees; ++f) {  // 8 s
+    Engine.Hero.ShotNoise = 1;
+    Frame();
+    const glm::vec3 at = BotPosition(Bot(i));
+    if (at.x < 900) nearest = std::min(nearest, std::abs(at.z - 1000));
+  }
+  EXPECT_TRUE(Bot(i).Sees) << "still behind the partition after 8 s";
+  EXPECT_GT(BotPosition(Bot(i)).x, 1000.0f);
+  EXPECT_GT(nearest, BOT_BODY_WIDTH) << "it walked into the partition";
+}
+
 }  // namespace
