@@ -35,11 +35,14 @@ std::uint64_t NewRevision() {
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+std::uint64_t Node::frames_changed_ = 1;
+
 Node::Node(std::string name) : name_(std::move(name)) {}
 Node::~Node() = default;
 
 Node& Node::Adopt(std::unique_ptr<Node> child) {
   child->parent_ = this;
+  FrameChanged();
   children_.push_back(std::move(child));
   return *children_.back();
 }
@@ -50,6 +53,7 @@ std::unique_ptr<Node> Node::Release(Node& child) {
   std::unique_ptr<Node> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
+  FrameChanged();
   return owned;
 }
 
@@ -98,6 +102,7 @@ void Node::RotateFrame(const glm::vec3& axis, float radians) {
   // Keep the frame exactly orthonormal against drift.
   up_ = glm::normalize(up_ - direction_ * glm::dot(up_, direction_));
   requested_direction_ = direction_;
+  FrameChanged();
 }
 
 void Node::TurnFrameOnto(const glm::vec3& newDirection) {
@@ -111,6 +116,7 @@ void Node::TurnFrameOnto(const glm::vec3& newDirection) {
   }
   direction_ = newDirection;  // exact, as requested
   up_ = glm::normalize(up_ - direction_ * glm::dot(up_, direction_));
+  FrameChanged();
 }
 
 void Node::RequestDirection(const glm::vec3& d) {
@@ -134,6 +140,7 @@ void Node::SetUp(const glm::vec3& u) {
   const float olen = glm::length(ortho);
   if (olen > 1e-4f) {
     up_ = ortho / olen;
+    FrameChanged();
     return;
   }
   // Parallel to the direction: turn the whole frame from the old up.
@@ -146,6 +153,7 @@ void Node::SetUp(const glm::vec3& u) {
   up_ = n;
   direction_ = glm::normalize(direction_ - up_ * glm::dot(direction_, up_));
   requested_direction_ = direction_;
+  FrameChanged();
 }
 
 void Node::Turn(float degrees) {
@@ -167,9 +175,13 @@ void Node::ResetRotations() {
   direction_ = requested_direction_ = {0, 0, 1};
   up_ = {0, 1, 0};
   turn_angle_ = roll_angle_ = pitch_angle_ = 0.0f;
+  FrameChanged();
 }
 
-void Node::Move(float distance) { position_ += direction_ * distance; }
+void Node::Move(float distance) {
+  position_ += direction_ * distance;
+  FrameChanged();
+}
 
 void Node::PointTo(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
   const glm::mat4 inv = glm::inverse(ParentMatrix());
@@ -182,6 +194,7 @@ void Node::PointTo(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
   if (glm::length(u) <= 1e-4f) u = AnyOrthogonal(d);
   direction_ = requested_direction_ = d;
   up_ = glm::normalize(u);
+  FrameChanged();
 }
 
 glm::mat4 Node::LocalMatrix() const {
@@ -197,6 +210,7 @@ glm::mat4 Node::LocalMatrix() const {
 void Node::SetLocalMatrix(const glm::mat4& m) {
   const glm::vec3 x(m[0]), y(m[1]), z(m[2]);
   position_ = glm::vec3(m[3]);
+  FrameChanged();
   const float sy = glm::length(y), sz = glm::length(z);
   if (sy <= kTiny || sz <= kTiny) return;  // degenerate: keep the orientation
   direction_ = requested_direction_ = z / sz;
@@ -208,8 +222,11 @@ void Node::SetLocalMatrix(const glm::mat4& m) {
 glm::mat4 Node::ParentMatrix() const { return parent_ ? parent_->AbsoluteMatrix() : glm::mat4(1.0f); }
 
 glm::mat4 Node::AbsoluteMatrix() const {
+  if (absolute_at_ == frames_changed_) return absolute_;
   glm::mat4 m = LocalMatrix();
   for (const Node* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
+  absolute_ = m;
+  absolute_at_ = frames_changed_;
   return m;
 }
 
@@ -217,6 +234,7 @@ glm::vec3 Node::AbsolutePosition() const { return glm::vec3(ParentMatrix() * glm
 
 void Node::SetAbsolutePosition(const glm::vec3& p) {
   position_ = glm::vec3(glm::inverse(ParentMatrix()) * glm::vec4(p, 1.0f));
+  FrameChanged();
 }
 
 glm::vec3 Node::AbsoluteDirection() const {

@@ -84,8 +84,8 @@ class Node {
 
   // --- Local frame ----------------------------------------------------------
   const glm::vec3& Position() const { return position_; }
-  void SetPosition(const glm::vec3& p) { position_ = p; }
-  void SetPosition(float x, float y, float z) { position_ = {x, y, z}; }
+  void SetPosition(const glm::vec3& p) { position_ = p; FrameChanged(); }
+  void SetPosition(float x, float y, float z) { SetPosition({x, y, z}); }
   const glm::vec3& Direction() const { return direction_; }
   const glm::vec3& Up() const { return up_; }
   glm::vec3 Right() const;  // local X axis = up x direction
@@ -97,8 +97,8 @@ class Node {
   void SetUp(const glm::vec3& u);
   void SetUp(float x, float y, float z) { SetUp({x, y, z}); }
   const glm::vec3& Scale() const { return scale_; }
-  void SetScale(const glm::vec3& s) { scale_ = s; }
-  void SetScale(float s) { scale_ = glm::vec3(s); }
+  void SetScale(const glm::vec3& s) { scale_ = s; FrameChanged(); }
+  void SetScale(float s) { SetScale(glm::vec3(s)); }
 
   void Turn(float degrees);
   void Roll(float degrees);
@@ -153,6 +153,15 @@ class Node {
   void RotateFrame(const glm::vec3& axis, float radians);
   void TurnFrameOnto(const glm::vec3& newDirection);
   void RequestDirection(const glm::vec3& d);
+  // Any change of a frame or of a parent, of any node, moves the count on;
+  // a world matrix worked out at the current count is still good. World
+  // frames are asked for far more often than frames change (every bullet is
+  // tested against every bot between two moves), and a chain of parents
+  // costs a matrix product per level.
+  static void FrameChanged() { ++frames_changed_; }
+  static std::uint64_t frames_changed_;
+  mutable glm::mat4 absolute_{1.0f};
+  mutable std::uint64_t absolute_at_ = 0;  // frames_changed_ when absolute_ was worked out; 0: never
 
   std::string name_;
   Node* parent_ = nullptr;

@@ -256,6 +256,55 @@ TEST(NodeTransform, AbsoluteValuesComeThroughParents) {
   EXPECT_TRUE(Near(child.Position(), {1, 3, 3}));
 }
 
+// World frames are kept between changes: every kind of change, to the node
+// or to a parent above it, after its world frame was asked for, shows in the
+// next answer.
+TEST(NodeTransform, WorldFramesFollowEveryChangeAfterTheyWereAskedFor) {
+  struct Change {
+    const char* what;
+    void (*apply)(Node& grand, Node& parent, Node& child, Node& other);
+  };
+  const Change changes[] = {
+      {"parent position", [](Node&, Node& p, Node&, Node&) { p.SetPosition(10, 20, 30); }},
+      {"grandparent scale", [](Node& g, Node&, Node&, Node&) { g.SetScale(2); }},
+      {"parent turn", [](Node&, Node& p, Node&, Node&) { p.Turn(30); }},
+      {"grandparent roll", [](Node& g, Node&, Node&, Node&) { g.Roll(15); }},
+      {"parent pitch", [](Node&, Node& p, Node&, Node&) { p.Pitch(-20); }},
+      {"parent direction", [](Node&, Node& p, Node&, Node&) { p.SetDirection(1, 0, 1); }},
+      {"parent up", [](Node&, Node& p, Node&, Node&) { p.SetUp(0, 1, 1); }},
+      {"parent moves", [](Node&, Node& p, Node&, Node&) { p.Move(50); }},
+      {"parent points at", [](Node&, Node& p, Node&, Node&) { p.PointTo({100, 0, -100}); }},
+      {"parent matrix", [](Node&, Node& p, Node&, Node&) {
+         p.SetLocalMatrix(glm::translate(glm::mat4(1.0f), {5, 6, 7}));
+       }},
+      {"parent rotations reset", [](Node&, Node& p, Node&, Node&) { p.ResetRotations(); }},
+      {"child world position", [](Node&, Node&, Node& c, Node&) { c.SetAbsolutePosition({-40, 0, 40}); }},
+      {"child moved to another parent", [](Node&, Node&, Node& c, Node& o) { c.MoveTo(o); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    Node root("root");
+    Node& grand = root.AddChild<Node>("grand");
+    Node& parent = grand.AddChild<Node>("parent");
+    Node& child = parent.AddChild<Node>("child");
+    Node& other = root.AddChild<Node>("other");
+    grand.SetPosition(1, 2, 3);
+    grand.Turn(10);
+    parent.SetPosition(0, 5, 0);
+    parent.Turn(45);
+    other.SetPosition(300, 0, 0);
+    child.SetPosition(7, 0, 0);
+    (void)child.AbsoluteMatrix();
+    (void)child.AbsolutePosition();
+    change.apply(grand, parent, child, other);
+    glm::mat4 expected = child.LocalMatrix();
+    for (const Node* p = child.Parent(); p; p = p->Parent()) expected = p->LocalMatrix() * expected;
+    const glm::mat4 got = child.AbsoluteMatrix();
+    for (int c = 0; c < 4; ++c) EXPECT_TRUE(Near(glm::vec3(got[c]), glm::vec3(expected[c])));
+    EXPECT_TRUE(Near(child.AbsolutePosition(), glm::vec3(expected[3])));
+  }
+}
+
 TEST(NodeTree, MoveToKeepsLocalValues) {
   Scene scene;
   auto& a = scene.AddChild<DummyCube>("a");
