@@ -50,7 +50,10 @@ void Purchase(const std::string& what) {
 // Why a level's archive gave nothing, in the words a designer looks for.
 std::string ArchiveTrouble(const std::filesystem::path& archive) {
   const std::string name = archive.lexically_normal().string();
-  if (!platform::FileExists(archive.string())) return "the level archive " + name + " is missing";
+  std::error_code ec;
+  const auto status = std::filesystem::status(archive, ec);
+  if (!std::filesystem::exists(status)) return "the level archive " + name + " is missing";
+  if (!std::filesystem::is_regular_file(status)) return "the level archive " + name + " cannot be read: not a file";
   if (!std::ifstream(archive)) return "the level archive " + name + " cannot be read";
   return "the level archive " + name + " could not be unpacked (a wrong password or a broken archive)";
 }
