@@ -52,7 +52,8 @@ std::string WholeText(float v) {
 // added to them.
 std::string MineActionAt(const T_ScriptEditor& ed, const char* item) {
   const glm::vec4 offset = GetFieldVector(item, 2, '>');
-  const glm::vec4 at = glm::vec4(static_cast<float>(ed.X), static_cast<float>(ed.Y), static_cast<float>(ed.Z), 0.0f) + offset;
+  const glm::vec4 at =
+      glm::vec4(static_cast<float>(ed.X), static_cast<float>(ed.Y), static_cast<float>(ed.Z), 0.0f) + offset;
   return ActionVerb(item) + ">" + WholeText(at.x) + ";" + WholeText(at.y) + ";" + WholeText(at.z) + ";" +
          WholeText(at.w) + ";>";
 }
@@ -133,7 +134,8 @@ int CreateEditorPoint(T_ScriptEditor& ed) {
   }
   // The marker shows at once, as the trigger pass would show it.
   T_Script_point& p = ScriptPoints[static_cast<size_t>(n)];
-  if (p.Proxy && Engine.Hero.Body && glm::distance(glm::vec3(HeroPosition(Engine.Hero)), glm::vec3(at)) <= SCRIPT_SHOW_DISTANCE)
+  if (p.Proxy && Engine.Hero.Body &&
+      glm::distance(glm::vec3(HeroPosition(Engine.Hero)), glm::vec3(at)) <= SCRIPT_SHOW_DISTANCE)
     p.Proxy->SetVisible(true);
   RecountKeys();
   ed.Id = n;
@@ -167,8 +169,8 @@ bool IsLevelScriptFile(const std::string& file) {
   auto where = [](const std::string& path) {
     std::error_code ec;
     const auto full = std::filesystem::absolute(platform::ResolvePath(path), ec).lexically_normal();
-    return std::pair{std::filesystem::absolute(platform::ResolvePath(full.parent_path().string()), ec).lexically_normal(),
-                     platform::FoldCase(full.filename().string())};
+    const auto folder = std::filesystem::absolute(platform::ResolvePath(full.parent_path().string()), ec);
+    return std::pair{folder.lexically_normal(), platform::FoldCase(full.filename().string())};
   };
   return where(file) == where(LastLoadLevel.ScriptFile);
 }
