@@ -444,6 +444,7 @@ void DropBotLoot(const T_Player_smd_Proxy& bot) {
     p.z += Scatter();
     if (row.Chance == 0 || platform::Random(row.Chance) == kLuckyDraw) {
       const int slot = AddScriptPoint(p, row.Action, row.Model, LOOT_RECHARGE, LOOT_RADIUS, LOOT_SIZE);
+      if (slot > 0) ScriptPoints[static_cast<size_t>(slot)].Dropped = true;  // a save of the level leaves it out
       dropped += " " + std::string(row.Action) + (slot > 0 ? "" : " (no free point)");
     }
   }

@@ -2,6 +2,9 @@
 #include "commands/commands.h"
 
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 
 #include "characters/bot_behaviour.h"
 #include "engine/engine.h"
@@ -18,6 +21,7 @@
 
 T_Last_Load_Level LastLoadLevel;
 T_CommandHost CommandHost;
+T_Level_Load_Outcome LastLevelLoad;
 
 namespace {
 
@@ -43,17 +47,19 @@ void Purchase(const std::string& what) {
   platform::SleepMs(300);
 }
 
+// Why a level's archive gave nothing, in the words a designer looks for.
+std::string ArchiveTrouble(const std::filesystem::path& archive) {
+  const std::string name = archive.lexically_normal().string();
+  std::error_code ec;
+  const auto status = std::filesystem::status(archive, ec);
+  if (!std::filesystem::exists(status)) return "the level archive " + name + " is missing";
+  if (!std::filesystem::is_regular_file(status)) return "the level archive " + name + " cannot be read: not a file";
+  if (!std::ifstream(archive)) return "the level archive " + name + " cannot be read";
+  return "the level archive " + name + " could not be unpacked (a wrong password or a broken archive)";
+}
+
 bool IsLevelChoice(std::string_view c) { return c.size() == 5 && c.substr(0, 4) == "EVEL" && c[4] >= '1' && c[4] <= '9'; }
 
-void StartPreview(const std::string& command) {
-  const std::string name = "L" + command;
-  const std::string folder = AssetFolder(FindAsset(Engine.Assets, name));
-  StartSplash(Engine.GameInterface, name);
-  for (int k = 1; k <= 11; ++k)
-    AddSplashFrame(Engine.GameInterface, folder + "0\\" + std::to_string(k) + "вид.jpg",
-                   folder + "0\\т" + std::to_string(k) + ".JPG");
-  RepeatLastSplashFrame(Engine.GameInterface);
-}
 
 // Loads a level's scene, materials and script from folder. fresh: the level
 // comes from its archive (old leftovers deleted first, the unpacked files
@@ -63,11 +69,13 @@ void StartPreview(const std::string& command) {
 // main menu, so nothing after it (menu pages, weapon models) looks in the
 // level's folder. False then.
 bool LoadLevel(const std::string& folder, const std::string& file, bool fresh) {
+  LastLevelLoad = {};
   // The level's files are deleted before and after unpacking: only ever
   // inside the game folder, whatever the asset list said.
   if (const std::string why = platform::GamePathProblem(folder + file); !why.empty()) {
     const std::string error = "path '" + platform::Printable(folder + file) + "' refused: " + why;
     platform::Log("ERROR", "level: " + error);
+    LastLevelLoad.Error = error;
     platform::ReleaseAllKeys();
     platform::ShowMessage("Уровень не загружен: " + error, "Borvik");
     RunCommand("ГЛАВНОЕ МЕНЮ");
@@ -87,11 +95,15 @@ bool LoadLevel(const std::string& folder, const std::string& file, bool fresh) {
     try {
       if (unpack) {
         DeleteLevelFiles(folder);
-        UnpackLevelArchive(folder, &unpacked);
+        if (!UnpackLevelArchive(folder, &unpacked)) throw std::runtime_error(ArchiveTrouble(LevelArchive(folder)));
       }
       LoadSceneStandard(folder, file);
       SetupLevelMaterials(Engine);
+      // A script stopped short leaves the level with the points before the
+      // bad line (the loader has told the player); the level check fails it.
       LoadScriptFile(folder + "Levels.Script");
+      LastLevelLoad.ScriptProblem = ScriptLoadProblem;
+      if (!ScriptLoadProblem.empty()) platform::Log("ERROR", "level " + folder + file + ": " + ScriptLoadProblem);
       unpacked.Keep();
     } catch (const std::exception& e) {
       error = e.what();
@@ -100,8 +112,10 @@ bool LoadLevel(const std::string& folder, const std::string& file, bool fresh) {
   if (unpack) DeleteLevelFiles(folder);
   if (error.empty()) {
     Engine.Menu.Active = false;
+    LastLevelLoad.Loaded = true;
     return true;
   }
+  LastLevelLoad.Error = error;
   LastLoadLevel = before;  // the level on screen is still the one before
   platform::Log("ERROR", "level " + folder + file + ": " + error);
   // A held mouse button would run the same menu item again on every frame.
@@ -126,6 +140,25 @@ void Close(T_Exit_Kind kind) {
 }
 
 }  // namespace
+
+std::string ExitLevel(std::string_view command) {
+  const std::string level = IsLevelChoice(command) ? "L" + std::string(command) : std::string(command);
+  return !level.empty() && !FindAsset(Engine.Assets, level).empty() ? level : std::string();
+}
+
+void ChooseLevel(const std::string& name) {
+  const std::string folder = AssetFolder(FindAsset(Engine.Assets, name));
+  StartSplash(Engine.GameInterface, name);
+  for (int k = 1; k <= 11; ++k)
+    AddSplashFrame(Engine.GameInterface, folder + "0\\" + std::to_string(k) + "вид.jpg",
+                   folder + "0\\т" + std::to_string(k) + ".JPG");
+  RepeatLastSplashFrame(Engine.GameInterface);
+}
+
+void HandOver(const std::string& level) {
+  WriteConsole("1", level);
+  Close(T_Exit_Kind::Restart);
+}
 
 bool WriteConsole(const std::string& line0, const std::string& line1) {
   std::vector<std::string> fallback;
@@ -175,7 +208,7 @@ void RunCommand(std::string_view commandView) {
     platform::SleepMs(300);
     SetPaused(Engine, false);
   }
-  if (IsLevelChoice(command)) StartPreview(command);
+  if (IsLevelChoice(command)) ChooseLevel("L" + command);
   if (const std::string path = FindAsset(Engine.Assets, command); !path.empty()) LoadListedLevel(path);
   if (command == "ReloadLevel") {
     if (LastLoadLevel.SceneFile.empty()) {

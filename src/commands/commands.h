@@ -18,6 +18,14 @@ struct T_Last_Load_Level {
 };
 extern T_Last_Load_Level LastLoadLevel;
 
+// How the level command's last load went, for the level check.
+struct T_Level_Load_Outcome {
+  bool Loaded = false;
+  std::string Error;          // why the level was not loaded
+  std::string ScriptProblem;  // what stopped its script short (the points before it are loaded)
+};
+extern T_Level_Load_Outcome LastLevelLoad;
+
 // How the program ends. A restart hands over to the next start (scripts/play
 // starts the game again); exit is the end of the game.
 enum class T_Exit_Kind { None, Exit, Restart };
@@ -35,6 +43,17 @@ struct T_CommandHost {
 extern T_CommandHost CommandHost;
 
 void RunCommand(std::string_view command);
+
+// The level of the asset list that an exit's command leads to: the level
+// choice «EVEL2» and the level name «LEVEL2» both give "LEVEL2". Empty when
+// the command leads to no level the asset list has.
+std::string ExitLevel(std::string_view command);
+// Starts a level of the asset list as the menu's level choice does: its
+// preview, then the hand-over to the next start, which loads it afresh.
+void ChooseLevel(const std::string& level);
+// Ends the game so that the next start loads level: the console file names
+// it, and the main window closes with a restart.
+void HandOver(const std::string& level);
 
 // Writes lines 0 and 1 of the console memo, keeps the rest, saves "Console".
 // A failed save (a full disk) is logged and leaves the old file whole; false then.

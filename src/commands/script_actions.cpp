@@ -100,9 +100,31 @@ bool RunScriptAction(std::string_view action, int point) {
     platform::Log("SCRIPT", "key taken; " + std::to_string(std::max(Engine.KeysLeft, 0)) + " left");
   }
   if (verb == "GameEnd" && Engine.KeysLeft <= 0) {
+    const std::string command = ActionArgument(action);
+    const std::string level = ExitLevel(command);
+    if (level.empty()) {
+      // Leaving for nowhere would strand the hero in a level with its exit
+      // gone: the exit stays open and says once what is wrong with it.
+      T_Script_point* p = Slot(point);
+      if (!p || !p->BadActionReported) {
+        if (p) p->BadActionReported = true;
+        platform::Log("SCRIPT", "point " + std::to_string(point) + ": exit '" + std::string(action) +
+                                    "' leads to no level of the asset list (a level choice EVEL1..EVEL9 or a "
+                                    "level name such as LEVEL2); the exit stays open");
+      }
+      return false;
+    }
     Engine.KeysLeft = 999;  // the exit fires once
-    platform::Log("SCRIPT", "exit: " + ActionArgument(action));
-    RunCommand(ActionField(action, 2));
+    platform::Log("SCRIPT", "exit: " + command);
+    // A level name starts its level as the level choice does, so the next
+    // start loads it afresh: its own bots, none of this level's.
+    ChooseLevel(level);
+    if (!Engine.GameInterface.Splash.Running) {
+      // No preview pictures: the menu's choice would stay in the menu, but
+      // the hero has left this level, so the next one comes at once.
+      platform::Log("SCRIPT", level + " has no preview pictures: handing over to it at once");
+      HandOver(level);
+    }
     return true;
   }
   if (verb == "МИНАЛОВУШКА") result = LayMine(action, point);

@@ -61,6 +61,9 @@ void LoadLevelScene(T_GameEngine_01& engine, const std::string& folder, const st
                     bool lightMaps, float scale, int octreeDepth) {
   LastLoadLevel.LevelFolder = folder;
   LastLoadLevel.SceneFile = file;
+  // However the scene came (a level name, "ИГРАТЬ", the test window), its
+  // script is the folder's: the editor's save guard looks here.
+  LastLoadLevel.ScriptFile = folder + "Levels.Script";
   engine.LevelMeshCount = 1;
   engine.LevelMeshes.resize(1);
   T_Level_Mesh& entry = engine.LevelMeshes[0];

@@ -13,16 +13,19 @@
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/texts.h"
 #include "platform/scene/actor_proxy.h"
 #include "platform/scene/objects.h"
 #include "platform/scene/sprites.h"
 #include "scripts/script_points.h"
+#include "shell/fields.h"
 
 const std::array<T_ScriptActionChoice, 10> SCRIPT_ACTION_CHOICES{{
     {"GameStart>1>", "models\\Инвентарь\\GameStart\\GameStart.3DS"},
     {"GameKey>*>", "models\\Инвентарь\\GameKey\\GameKey.3DS"},
-    {"GameEnd>1>", "models\\Инвентарь\\GameEnd\\GameEnd.3DS"},
-    {"МИНАЛОВУШКА>0;1;0;0>", "models\\Инвентарь\\Бомба\\Model boom.3DS"},
+    {"GameEnd>EVEL2>", "models\\Инвентарь\\GameEnd\\GameEnd.3DS"},
+    // Relative to the trap: the list makes it the trap's place plus this.
+    {"МИНАЛОВУШКА>0;1;0;0;>", "models\\Инвентарь\\Бомба\\Model boom.3DS"},
     {"АПТЕЧКА>15>", "models\\Инвентарь\\аптека\\aptechka.3DS"},
     {"БАКСЫ>40>", "models\\Инвентарь\\баксы\\баксы.3DS"},
     {"ПАТРОНЫ>5>", "models\\Инвентарь\\патроны\\shell_box.3DS"},
@@ -44,6 +47,30 @@ std::string WholeText(float v) {
   if (!std::isfinite(v)) return "0";
   return std::to_string(static_cast<long long>(std::floor(static_cast<double>(v))));
 }
+
+// The mine trap's action for the position fields: the list item's vector
+// added to them.
+std::string MineActionAt(const T_ScriptEditor& ed, const char* item) {
+  const glm::vec4 offset = GetFieldVector(item, 2, '>');
+  const glm::vec4 at =
+      glm::vec4(static_cast<float>(ed.X), static_cast<float>(ed.Y), static_cast<float>(ed.Z), 0.0f) + offset;
+  return ActionVerb(item) + ">" + WholeText(at.x) + ";" + WholeText(at.y) + ";" + WholeText(at.z) + ";" +
+         WholeText(at.w) + ";>";
+}
+
+const char* MineItem() {
+  for (const T_ScriptActionChoice& c : SCRIPT_ACTION_CHOICES)
+    if (ActionVerb(c.Action) == "МИНАЛОВУШКА") return c.Action;
+  return nullptr;
+}
+
+// A mine action the list made moves with the position fields.
+void FollowMine(T_ScriptEditor& ed) {
+  if (ed.MineChoice.empty() || ed.Action != ed.MineChoice) return;
+  ed.Action = ed.MineChoice = MineActionAt(ed, MineItem());
+}
+
+void RecountKeys() { Engine.KeysLeft = LiveKeyCount(); }
 
 }  // namespace
 
@@ -70,6 +97,7 @@ void TakeEditorPosition(T_ScriptEditor& ed, const glm::vec4& at) {
   ed.X = Whole(at.x, EDITOR_MIN_POSITION, EDITOR_MAX_POSITION);
   ed.Y = Whole(at.y, EDITOR_MIN_POSITION, EDITOR_MAX_POSITION);
   ed.Z = Whole(at.z, EDITOR_MIN_POSITION, EDITOR_MAX_POSITION);
+  FollowMine(ed);
 }
 
 bool ApplyEditorPoint(T_ScriptEditor& ed) {
@@ -78,6 +106,7 @@ bool ApplyEditorPoint(T_ScriptEditor& ed) {
                  " (новый — «Создать(скрипт)»)";
     return false;
   }
+  FollowMine(ed);
   T_Script_point& p = ScriptPoints[static_cast<size_t>(ed.Id)];
   p.Position = glm::vec4(static_cast<float>(ed.X), static_cast<float>(ed.Y), static_cast<float>(ed.Z), 0.0f);
   p.Action = ed.Action;
@@ -89,11 +118,13 @@ bool ApplyEditorPoint(T_ScriptEditor& ed) {
   p.Size = static_cast<float>(ed.Size);
   p.Radius = static_cast<float>(ed.Radius);
   p.Recharge = static_cast<float>(ed.Recharge);
+  RecountKeys();
   ed.Message = "Скрипт №" + std::to_string(ed.Id) + " изменён";
   return true;
 }
 
 int CreateEditorPoint(T_ScriptEditor& ed) {
+  FollowMine(ed);
   const glm::vec4 at(static_cast<float>(ed.X), static_cast<float>(ed.Y), static_cast<float>(ed.Z), 0.0f);
   const int n = AddScriptPoint(at, ed.Action, ed.Model, static_cast<float>(ed.Recharge), static_cast<float>(ed.Radius),
                                static_cast<float>(ed.Size));
@@ -103,8 +134,10 @@ int CreateEditorPoint(T_ScriptEditor& ed) {
   }
   // The marker shows at once, as the trigger pass would show it.
   T_Script_point& p = ScriptPoints[static_cast<size_t>(n)];
-  if (p.Proxy && Engine.Hero.Body && glm::distance(glm::vec3(HeroPosition(Engine.Hero)), glm::vec3(at)) <= 3000.0f)
+  if (p.Proxy && Engine.Hero.Body &&
+      glm::distance(glm::vec3(HeroPosition(Engine.Hero)), glm::vec3(at)) <= SCRIPT_SHOW_DISTANCE)
     p.Proxy->SetVisible(true);
+  RecountKeys();
   ed.Id = n;
   ShowEditorPoint(ed);
   ed.Message = "Создан скрипт №" + std::to_string(n);
@@ -113,23 +146,33 @@ int CreateEditorPoint(T_ScriptEditor& ed) {
 
 void ChooseEditorAction(T_ScriptEditor& ed, int index) {
   if (index < 0 || index >= static_cast<int>(SCRIPT_ACTION_CHOICES.size())) return;
-  ed.Action = SCRIPT_ACTION_CHOICES[static_cast<size_t>(index)].Action;
-  ed.Model = SCRIPT_ACTION_CHOICES[static_cast<size_t>(index)].Model;
+  const T_ScriptActionChoice& c = SCRIPT_ACTION_CHOICES[static_cast<size_t>(index)];
+  ed.Model = c.Model;
+  ed.MineChoice = c.Action == MineItem() ? MineActionAt(ed, c.Action) : std::string();
+  ed.Action = ed.MineChoice.empty() ? c.Action : ed.MineChoice;
 }
 
 void ListEditorPoints(T_ScriptEditor& ed) {
   ed.Memo.clear();
-  for (int n = 1; n <= PointCount; ++n) ed.Memo.push_back(ScriptListingLine(n, ScriptPoints[static_cast<size_t>(n)]));
+  for (int n = 1; n <= PointCount; ++n) {
+    const T_Script_point& p = ScriptPoints[static_cast<size_t>(n)];
+    if (!p.Dropped) ed.Memo.push_back(ScriptListingLine(static_cast<int>(ed.Memo.size()) + 1, p));
+  }
 }
 
 std::string EditorSaveFile() { return LastLoadLevel.LevelFolder + "Levels_edit.Script"; }
 
 bool IsLevelScriptFile(const std::string& file) {
   if (LastLoadLevel.ScriptFile.empty()) return false;
-  std::error_code ec;
-  const auto a = std::filesystem::absolute(platform::ResolvePath(file), ec).lexically_normal();
-  const auto b = std::filesystem::absolute(platform::ResolvePath(LastLoadLevel.ScriptFile), ec).lexically_normal();
-  return a == b;
+  // The folders as they are on disk, the file's name in any case: a file
+  // not there yet is not found by its case.
+  auto where = [](const std::string& path) {
+    std::error_code ec;
+    const auto full = std::filesystem::absolute(platform::ResolvePath(path), ec).lexically_normal();
+    const auto folder = std::filesystem::absolute(platform::ResolvePath(full.parent_path().string()), ec);
+    return std::pair{folder.lexically_normal(), platform::FoldCase(full.filename().string())};
+  };
+  return where(file) == where(LastLoadLevel.ScriptFile);
 }
 
 bool SaveEditorScript(T_ScriptEditor& ed, const std::string& file) {
@@ -145,8 +188,8 @@ bool SaveEditorScript(T_ScriptEditor& ed, const std::string& file) {
     platform::Log("EDITOR", ed.Message);
     return false;
   }
-  ed.Message = "Сохранено " + std::to_string(PointCount) + " скриптов в " + file;
-  platform::Log("EDITOR", "saved " + std::to_string(PointCount) + " points to " + file);
+  ed.Message = "Сохранено " + std::to_string(ed.Memo.size()) + " скриптов в " + file;
+  platform::Log("EDITOR", "saved " + std::to_string(ed.Memo.size()) + " points to " + file);
   return true;
 }
 
@@ -172,6 +215,8 @@ void ResetEditorPoints(T_ScriptEditor& ed) {
     p.Radius = p.Size = p.Recharge = 0;
     p.Model.clear();
     p.Action.clear();
+    p.Dropped = false;
   }
+  RecountKeys();
   ed.Message = "Все скрипты сброшены";
 }

@@ -20,6 +20,10 @@ struct T_ScriptEditor {
   std::string Model = "models\\Инвентарь\\Бомба\\Model boom.3DS";
   std::vector<std::string> Memo{"scripting..."};
   std::string Message;  // the outcome of the last button, shown under the buttons
+  // The mine trap's action as the list made it for the position fields: while
+  // the action is still that text it follows the fields (the blast point
+  // belongs to the trap's place).
+  std::string MineChoice;
 };
 
 // The action list and the model that goes with each action, item by item.
@@ -32,7 +36,7 @@ extern const std::array<T_ScriptActionChoice, 10> SCRIPT_ACTION_CHOICES;
 constexpr int EDITOR_MIN_POSITION = -10000000, EDITOR_MAX_POSITION = 10000000;
 constexpr int EDITOR_MAX_SIZE = 10000;
 constexpr int EDITOR_MIN_RADIUS = 1, EDITOR_MAX_RADIUS = 1000000;
-constexpr int EDITOR_MIN_RECHARGE = -10000, EDITOR_MAX_RECHARGE = 10000;
+constexpr int EDITOR_MIN_RECHARGE = -10000, EDITOR_MAX_RECHARGE = 99999;  // 99999: works once
 
 // One line of the level script file for a point, its numbers rounded down:
 // «3|120|-41|2210|6|200|10|АПТЕЧКА>15>|m.3DS|».
@@ -46,12 +50,16 @@ void TakeEditorPosition(T_ScriptEditor& ed, const glm::vec4& at);
 // Writes the fields into point Id. Refuses slot 0 and slots above PointCount
 // (they hold no point) with a message; false then.
 bool ApplyEditorPoint(T_ScriptEditor& ed);
+// Creating, changing and resetting recount the keys left from the live table.
 // Appends a point made of the fields and shows it; returns its slot, 0 when
 // the table is full (with a message).
 int CreateEditorPoint(T_ScriptEditor& ed);
-// Picks item index of the action list: the action and its model.
+// Picks item index of the action list: the action and its model. The mine
+// trap's item gives its blast point relative to the trap: it is made from the
+// position fields and follows them until the action text is changed.
 void ChooseEditorAction(T_ScriptEditor& ed, int index);
-// The listing of points 1 to PointCount into Memo.
+// The listing of points 1 to PointCount into Memo, numbered by line; loot
+// that bots dropped in play is left out (it is no part of the level).
 void ListEditorPoints(T_ScriptEditor& ed);
 // The listing into Memo, then Memo into the file (code page 1251, CR LF,
 // whole or not at all). Refuses the loaded level's own script file, which

@@ -25,10 +25,10 @@
 std::array<T_Script_point, SCRIPT_SLOTS> ScriptPoints;
 int PointCount = 0;
 T_Script_point_Storage ModelStore;
+std::string ScriptLoadProblem;
 
 namespace {
 
-constexpr float kShowDistance = 3000.0f;  // markers farther from the hero stay as they are
 // A point counts as due when its time since the last processing is this close
 // to the period: summed single-precision frame times fall just short of it.
 constexpr float kPeriodSlack = 1e-4f;
@@ -96,6 +96,7 @@ void ResetSlot(T_Script_point& p, int number) {
   p.Countdown = 0;
   p.SinceProcessed = SCRIPT_PERIOD * static_cast<float>(number % 10) / 10.0f;
   p.BadActionReported = false;
+  p.Dropped = false;
 }
 
 void ScriptLoadFailed(int line) {
@@ -175,11 +176,13 @@ void ClearScriptPoints() {
 
 bool LoadScriptFile(std::string_view fileView) {
   const std::string file(fileView);
+  ScriptLoadProblem.clear();
   std::vector<std::string> lines;
   try {
     lines = platform::ReadTextLines(file, platform::FileKind::Script);
   } catch (const std::exception& e) {
     platform::Log("SCRIPT", e.what());
+    ScriptLoadProblem = e.what();
     ScriptLoadFailed(0);
     return false;
   }
@@ -189,8 +192,9 @@ bool LoadScriptFile(std::string_view fileView) {
   int n = 0;
   for (const std::string& line : lines) {
     if (n == SCRIPT_MAX_POINTS) {
-      platform::Log("SCRIPT", file + ": only " + std::to_string(SCRIPT_MAX_POINTS) +
-                                  " points fit; the lines from " + std::to_string(n + 1) + " on are left out");
+      ScriptLoadProblem = file + " line " + std::to_string(n + 1) + ": only " + std::to_string(SCRIPT_MAX_POINTS) +
+                          " points fit; the lines from here on are left out";
+      platform::Log("SCRIPT", ScriptLoadProblem);
       break;
     }
     ++n;
@@ -211,7 +215,8 @@ bool LoadScriptFile(std::string_view fileView) {
         p.Model.clear();
       }
     } catch (const std::exception& e) {
-      platform::Log("SCRIPT", file + " line " + std::to_string(n) + ": " + e.what());
+      ScriptLoadProblem = file + " line " + std::to_string(n) + ": " + e.what();
+      platform::Log("SCRIPT", ScriptLoadProblem);
       ScriptLoadFailed(n);
       ok = false;
       break;
@@ -241,6 +246,15 @@ bool LoadScriptFile(std::string_view fileView) {
   platform::Log("SCRIPT", "loaded " + file + ": " + std::to_string(PointCount) + " points, " +
                               std::to_string(Engine.KeysLeft) + " keys");
   return ok;
+}
+
+int LiveKeyCount() {
+  int keys = 0;
+  for (int n = 1; n <= PointCount; ++n) {
+    const T_Script_point& p = ScriptPoints[static_cast<size_t>(n)];
+    keys += p.Active && ActionVerbIs(p.Action, "GameKey") ? 1 : 0;
+  }
+  return keys;
 }
 
 int AddScriptPoint(const glm::vec4& position, const std::string& action, const std::string& model, float recharge,
@@ -282,7 +296,7 @@ void ProcessScriptPoint(T_Script_point& p, int number, float elapsed) {
   // Without a hero nothing is near and nothing can be taken.
   if (hero.Body) {
     const glm::vec3 heroAt = hero.Body->AbsolutePosition();
-    if (p.Proxy && p.Countdown <= 0 && glm::length(heroAt - at) <= kShowDistance) p.Proxy->SetVisible(true);
+    if (p.Proxy && p.Countdown <= 0 && glm::length(heroAt - at) <= SCRIPT_SHOW_DISTANCE) p.Proxy->SetVisible(true);
     if (p.Countdown <= 0 && p.Active) {
       const glm::vec3 centre = p.Sphere ? p.Sphere->AbsolutePosition() : at;
       if (glm::length(heroAt - centre) <= p.Radius && RunScriptAction(p.Action, number)) {

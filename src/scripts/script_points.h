@@ -33,6 +33,7 @@ struct T_Script_point {
   // every SCRIPT_PERIOD and its countdown runs down by this real time.
   float SinceProcessed = 0;
   bool BadActionReported = false;  // a bad action is reported once per point
+  bool Dropped = false;            // loot a dead bot left: part of the play, not of the level
 };
 
 // The model cache: one shared mesh per marker file.
@@ -45,6 +46,8 @@ struct T_Script_point_Storage {
 constexpr int SCRIPT_SLOTS = 1000;  // slots 1 to 999 hold points; slot 0 is never used
 constexpr int SCRIPT_MAX_POINTS = SCRIPT_SLOTS - 1;
 constexpr float SCRIPT_PERIOD = 0.2f;  // seconds between two processings of one point
+// A marker farther from the hero than this is not shown when its point is processed.
+constexpr float SCRIPT_SHOW_DISTANCE = 3000.0f;
 
 extern std::array<T_Script_point, SCRIPT_SLOTS> ScriptPoints;
 extern int PointCount;
@@ -55,9 +58,16 @@ extern T_Script_point_Storage ModelStore;
 // a bad line stops the load there with the message box. Returns false when
 // the load stopped on an error.
 bool LoadScriptFile(std::string_view file);
+// What stopped the last LoadScriptFile, or cut it short at SCRIPT_MAX_POINTS,
+// naming the file and the line ("Levels\1\Levels.Script line 22: ...");
+// empty when it read every line of its file.
+extern std::string ScriptLoadProblem;
 // Appends one point; returns its slot, or 0 when the table is full (logged).
 int AddScriptPoint(const glm::vec4& position, const std::string& action, const std::string& model, float recharge,
                    float radius, float size);
+// The number of keys still to take in the live table: its active «GameKey»
+// points. The loader counts them as it reads; an edit of the table recounts.
+int LiveKeyCount();
 // The cached mesh of a marker file, loaded on first request (never null once
 // the engine has its DynamicRoot; an unreadable file gives an empty mesh).
 platform::Actor* ModelFor(const std::string& file);

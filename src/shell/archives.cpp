@@ -268,11 +268,16 @@ void UnpackGameArchive(const std::string& folder, const std::function<void(const
 
 void UnpackPlayersArchive(const std::string& folder) { UnpackArchive(platform::SlashPath(folder), "Players.7z"); }
 
-void UnpackLevelArchive(const std::string& levelFolder, UnpackedFiles* temporary) {
+fs::path LevelArchive(const std::string& levelFolder) {
   // "Levels\1\" -> ".\Levels\1\" -> parent ".\Levels\": the current folder
   // stands in front, so a one-component name still has a parent.
   std::string full = ".\\" + levelFolder;
   for (auto& c : full)
     if (c == '/') c = '\\';
-  UnpackArchive(platform::SlashPath(ParentFolder(full, '\\')), LevelDigit(levelFolder) + ".7z", {}, temporary);
+  return fs::path(platform::SlashPath(ParentFolder(full, '\\'))) / (LevelDigit(levelFolder) + ".7z");
+}
+
+bool UnpackLevelArchive(const std::string& levelFolder, UnpackedFiles* temporary) {
+  const fs::path archive = LevelArchive(levelFolder);
+  return UnpackArchive(archive.parent_path(), archive.filename().string(), {}, temporary);
 }

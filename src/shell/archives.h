@@ -55,7 +55,10 @@ void UnpackGameArchive(const std::string& folder,
                        const std::function<void(const std::filesystem::path&)>& beforeMove = {});
 // "Players.7z" in folder (given with its closing separator, "...\Models\").
 void UnpackPlayersArchive(const std::string& folder);
+// The archive of a level folder: "Levels\1\" gives "./Levels/1.7z"
+// (relative to the current folder).
+std::filesystem::path LevelArchive(const std::string& levelFolder);
 // For "Levels\1\" (relative to the current folder): "1.7z" in "Levels\",
-// unpacked there. The current folder is the same afterwards. temporary as
-// for UnpackArchive.
-void UnpackLevelArchive(const std::string& levelFolder, UnpackedFiles* temporary = nullptr);
+// unpacked there; true on success. The current folder is the same
+// afterwards. temporary as for UnpackArchive.
+bool UnpackLevelArchive(const std::string& levelFolder, UnpackedFiles* temporary = nullptr);

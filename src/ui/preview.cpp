@@ -87,8 +87,7 @@ void UpdateSplash(T_Game_Interface& gi) {
   }
   if (s.Timer.Remaining == 0 && s.Running && s.CurrentFrame >= s.FramesEnd) {
     platform::Log("PREVIEW", "end of the preview; the next start opens " + s.LevelName);
-    WriteConsole("1", s.LevelName);
-    if (CommandHost.CloseMainWindow) CommandHost.CloseMainWindow(T_Exit_Kind::Restart);
+    HandOver(s.LevelName);
     Engine.Paused = false;
     s.Running = false;
     HideSplash(gi);

@@ -247,6 +247,7 @@ TEST_F(BotBehaviour, DamageKillsByKindAndTheLootDropsOnce) {
     EXPECT_EQ(cash.Recharge, 99999);
     EXPECT_EQ(cash.Radius, 200);
     EXPECT_EQ(cash.Size, 6);
+    EXPECT_TRUE(cash.Dropped) << "a save of the level leaves it out";
     EXPECT_LE(std::abs(cash.Position.x - BotPosition(Bot(i)).x), 98.0f);
     EXPECT_LE(std::abs(cash.Position.z - BotPosition(Bot(i)).z), 98.0f);
     EXPECT_EQ(cash.Position.y, BotPosition(Bot(i)).y);

@@ -151,7 +151,8 @@ TEST(MenuPath, ALevelThatFailsToLoadLandsInTheMainMenu) {
   run = RunHeadless(folder, {"--frames", std::to_string(frame + 60), "--answer-dialogs", "cancel"}, input);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(Count(run.output, "ERROR: level Levels\\1\\Level.3DS"), 1u) << run.output;
-  EXPECT_EQ(Count(run.output, "file not found"), 2u) << run.output;  // the error's log line and its box
+  // The error's log line and its box name the archive as the cause.
+  EXPECT_EQ(Count(run.output, "the level archive Levels/1.7z could not be unpacked"), 2u) << run.output;
   EXPECT_FALSE(run.Logged("Weapon")) << run.output;
   EXPECT_FALSE(run.Logged("Ошибки!!!")) << run.output;
   EXPECT_EQ(run.State("menu"), "0") << run.output;

@@ -2,6 +2,9 @@
 // pick-ups with and without the use key, and the shop.
 #include "commands/script_actions.h"
 
+#include "commands/commands.h"
+#include "../support/listed_levels.h"
+
 #include "script_fixture.h"
 
 namespace {
@@ -77,19 +80,58 @@ TEST_F(ScriptActions, AmmunitionFillsThePistolOnlyWhileTheWeaponInHandIsNotFull)
   }
 }
 
-TEST_F(ScriptActions, KeysCountDownAndTheExitRunsItsCommandOnce) {
+TEST_F(ScriptActions, KeysCountDownAndTheExitOpensOnlyThen) {
+  Engine.Assets = ListedLevels({2});
   Engine.KeysLeft = 2;
   for (int n : {1, 2}) ScriptPoints[static_cast<size_t>(n)].Active = true;
   EXPECT_FALSE(RunScriptAction("GameKey>*>", 1)) << "a key needs no use key, and reports nothing carried out";
   EXPECT_EQ(Engine.KeysLeft, 1);
   EXPECT_FALSE(ScriptPoints[1].Active);
-  EXPECT_FALSE(RunScriptAction("GameEnd>ГЛАВНОЕ МЕНЮ>", 3)) << "locked while a key is left";
-  EXPECT_FALSE(Engine.Menu.Active);
+  EXPECT_FALSE(RunScriptAction("GameEnd>EVEL2>", 3)) << "locked while a key is left";
+  EXPECT_FALSE(Engine.GameInterface.Splash.Running);
   RunScriptAction("GameKey>*>", 2);
   EXPECT_EQ(Engine.KeysLeft, 0);
-  EXPECT_TRUE(RunScriptAction("GameEnd>ГЛАВНОЕ МЕНЮ>", 3));
+  EXPECT_TRUE(RunScriptAction("GameEnd>EVEL2>", 3));
   EXPECT_EQ(Engine.KeysLeft, 999);
-  EXPECT_TRUE(Engine.Paused) << "the exit's command ran";
+  Engine.Assets = T_GAME_PATCH{};
+}
+
+// Where an exit leads: a level choice and a level name both start the level
+// as the menu's choice does (its preview, then the next start loads it, with
+// its own bots); an exit to no level stays open and says so once.
+TEST_F(ScriptActions, TheExitTable) {
+  Engine.Assets = ListedLevels({1, 2});
+  struct Case {
+    const char* action;
+    const char* level;  // the level handed to the next start; empty: none
+  } cases[] = {
+      {"GameEnd>EVEL2>", "LEVEL2"}, {"GameEnd>LEVEL2>", "LEVEL2"}, {"GameEnd>1>", ""},
+      {"GameEnd>EVEL7>", ""},        {"GameEnd>LEVEL7>", ""},       {"GameEnd>>", ""},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    Engine.GameInterface = T_Game_Interface{};
+    Engine.KeysLeft = 0;
+    const std::string level = c.level;
+    ScriptPoints[3] = T_Script_point{};
+    ScriptPoints[3].Active = true;
+    // An exit to nowhere is tried again at every processing.
+    for (int k = 0; k < (level.empty() ? 3 : 1); ++k) EXPECT_EQ(RunScriptAction(c.action, 3), !level.empty()) << c.action;
+    EXPECT_EQ(Engine.GameInterface.Splash.LevelName, level) << c.action;
+    // The fixture's levels have no preview pictures: the hand-over comes at once.
+    EXPECT_FALSE(Engine.GameInterface.Splash.Running) << c.action;
+    EXPECT_EQ(platform::FileExists("Console"), !level.empty()) << c.action;
+    if (!level.empty()) EXPECT_EQ(platform::ReadTextLines("Console"), (std::vector<std::string>{"1", level}));
+    platform::DeleteFileIfPresent("Console");
+    if (level.empty()) {
+      EXPECT_EQ(Engine.KeysLeft, 0) << c.action << ": the exit stays open";
+      EXPECT_EQ(Logged("leads to no level"), 1) << c.action;
+    } else {
+      EXPECT_EQ(Engine.KeysLeft, 999) << c.action;
+      EXPECT_EQ(LastLoadLevel.LevelFolder, "") << c.action << ": nothing of the next level is loaded in this one";
+    }
+  }
+  Engine.Assets = T_GAME_PATCH{};
 }
 
 TEST_F(ScriptActions, AMineTrapLaunchesAGrenadeUpFromItsPointWithoutTheUseKey) {

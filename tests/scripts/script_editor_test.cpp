@@ -180,4 +180,75 @@ TEST_F(ScriptEditor, AnUnreadableFileGivesOneMessageAndChangesNothing) {
   EXPECT_EQ(ScriptPoints[1].Action, "GameKey>*>");
 }
 
+// The list's mine trap bursts at its own place (just above it), wherever the
+// trap is put after the item was chosen; typed text is left as typed.
+TEST_F(ScriptEditor, TheListsMineBurstsAtItsTrap) {
+  TakeEditorPosition(ed, {10, 0, 20, 0});
+  ChooseEditorAction(ed, 3);
+  EXPECT_EQ(ed.Action, "МИНАЛОВУШКА>10;1;20;0;>");
+  TakeEditorPosition(ed, {300, 40, -200, 0});
+  EXPECT_EQ(ed.Action, "МИНАЛОВУШКА>300;41;-200;0;>");
+  ed.Z = -250;  // typed into the box
+  ed.Radius = 150;
+  const int n = CreateEditorPoint(ed);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(ScriptPoints[static_cast<size_t>(n)].Action, "МИНАЛОВУШКА>300;41;-250;0;>");
+  HeroAt({300, 40, -250});
+  Run(0.5f);
+  const T_X_Bullet& slot = BulletPool.Bullets[static_cast<size_t>(BulletPool.Current)];
+  EXPECT_EQ(slot.Kind, SHOT_GRENADE);
+  ASSERT_NE(slot.Head, nullptr);
+  EXPECT_LT(glm::length(slot.Head->AbsolutePosition() - glm::vec3(300, 41, -250)), 50.0f) << "the blast is at the trap";
+
+  ed.Action = "МИНАЛОВУШКА>1;2;3;0;>";
+  ed.X = 999;
+  CreateEditorPoint(ed);
+  EXPECT_EQ(ed.Action, "МИНАЛОВУШКА>1;2;3;0;>") << "a typed vector stays";
+}
+
+// What the editor does to the live table counts the keys as a load of the
+// saved file would.
+TEST_F(ScriptEditor, CreatingChangingAndResettingKeepTheKeyCountTrue) {
+  Fields(0, 0, 0, "GameKey>*>");
+  CreateEditorPoint(ed);
+  Fields(1000, 0, 0, "GameKey>*>");
+  CreateEditorPoint(ed);
+  EXPECT_EQ(Engine.KeysLeft, 2);
+  ed.Id = 2;
+  ShowEditorPoint(ed);
+  ed.Action = "БАКСЫ>40>";
+  ApplyEditorPoint(ed);
+  EXPECT_EQ(Engine.KeysLeft, 1);
+  ed.Action = "GameKey>*>";
+  ApplyEditorPoint(ed);
+  EXPECT_EQ(Engine.KeysLeft, 2);
+  HeroAt({0, 0, 0});
+  Run(0.5f);
+  EXPECT_EQ(Engine.KeysLeft, 1) << "a key taken in play";
+  Fields(200, 0, 0, "БОТ>1>");
+  CreateEditorPoint(ed);
+  EXPECT_EQ(Engine.KeysLeft, 1) << "the taken key stays taken";
+  ResetEditorPoints(ed);
+  EXPECT_EQ(Engine.KeysLeft, 0);
+}
+
+TEST_F(ScriptEditor, ASaveLeavesOutWhatBotsDroppedAndKeepsTheRecharge) {
+  Fields(1, 2, 3, "АПТЕЧКА>15>", 6, 200, EDITOR_MAX_RECHARGE);
+  CreateEditorPoint(ed);
+  const int loot = AddScriptPoint({5, 0, 5, 0}, "БАКСЫ>1>", "models\\marker.3DS", 99999, 200, 6);
+  ScriptPoints[static_cast<size_t>(loot)].Dropped = true;  // as a dead bot's drop is marked
+  Fields(7, 8, 9, "GameKey>*>");
+  CreateEditorPoint(ed);
+  ASSERT_TRUE(SaveEditorScript(ed, EditorSaveFile()));
+  EXPECT_EQ(platform::ReadTextLines(EditorSaveFile()),
+            (std::vector<std::string>{"1|1|2|3|6|200|99999|АПТЕЧКА>15>|models\\marker.3DS|",
+                                      "2|7|8|9|6|200|10|GameKey>*>|models\\marker.3DS|"}));
+  // "Применить" on a one-shot point keeps its 99999.
+  ed.Id = 1;
+  ShowEditorPoint(ed);
+  EXPECT_EQ(ed.Recharge, 99999);
+  ApplyEditorPoint(ed);
+  EXPECT_EQ(ScriptPoints[1].Recharge, 99999.0f);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "script_fixture.h"
+#include "../support/listed_levels.h"
 
 namespace {
 
@@ -55,7 +56,9 @@ TEST_F(ScriptLoad, ALongScriptStopsAtTheTablesBoundAndTheLevelStillLoads) {
   for (int n = 1; n <= 1200; ++n) lines.push_back(Line(n, {float(n), 0, 0}, "БАКСЫ>40>"));
   EXPECT_TRUE(LoadScriptFile(Script(lines, "long.Script")));
   EXPECT_EQ(PointCount, SCRIPT_MAX_POINTS);
-  EXPECT_EQ(Logged("long.Script: only 999 points fit"), 1);
+  EXPECT_EQ(Logged("long.Script line 1000: only 999 points fit"), 1);
+  EXPECT_EQ(ScriptLoadProblem, "long.Script line 1000: only 999 points fit; the lines from here on are left out")
+      << "the level check fails a level cut short";
   // Loot dropped into a full table is refused, not written past it.
   EXPECT_EQ(AddScriptPoint({0, 0, 0, 0}, "БАКСЫ>1>", "models\\marker.3DS", 99999, 200, 6), 0);
   EXPECT_EQ(PointCount, SCRIPT_MAX_POINTS);
@@ -94,8 +97,9 @@ TEST_F(ScriptLoad, BadBotKindsAndMissingMarkersAreReportedOnce) {
 
 // The exit opens when the last key is taken, and fires once.
 TEST_F(ScriptPass, TheExitIsLockedUntilEveryKeyIsTaken) {
+  Engine.Assets = ListedLevels({2});
   ASSERT_TRUE(LoadScriptFile(Script({Line(1, {0, 0, 0}, "GameKey>*>", 150, 1), Line(2, {5000, 0, 0}, "GameKey>*>", 150, 1),
-                                     Line(3, {0, 0, 3000}, "GameEnd>>", 180, 5)})));
+                                     Line(3, {0, 0, 3000}, "GameEnd>LEVEL2>", 180, 5)})));
   Run(0.5f);
   EXPECT_FALSE(ScriptPoints[3].Active);
   EXPECT_FALSE(ScriptPoints[3].Proxy->Visible());
@@ -116,6 +120,7 @@ TEST_F(ScriptPass, TheExitIsLockedUntilEveryKeyIsTaken) {
   Run(6.0f);
   EXPECT_EQ(Logged("SCRIPT: exit: "), 1) << "the exit fires once";
   EXPECT_FALSE(ScriptPoints[3].Proxy->Visible());
+  Engine.Assets = T_GAME_PATCH{};
 }
 
 // Every point is processed about every 0.2 s whatever the frame time and the
@@ -155,17 +160,22 @@ TEST_F(ScriptPass, ARechargeOfThirtySecondsLastsThirtySeconds) {
 }
 
 TEST_F(ScriptPass, MarkersShowNearTheHeroAndSpinWhileReady) {
-  ASSERT_TRUE(LoadScriptFile(Script({Line(1, {0, 0, 0}, "БАКСЫ>40>"), Line(2, {0, 0, 5000}, "БАКСЫ>40>")})));
+  ASSERT_TRUE(LoadScriptFile(Script({Line(1, {0, 0, 0}, "БАКСЫ>40>"), Line(2, {0, 0, 5000}, "БАКСЫ>40>"),
+                                     Line(3, {3001, 0, 2500}, "БАКСЫ>40>")})));
   HeroAt({0, 0, 2500});
   const glm::vec3 before = ScriptPoints[1].Proxy->Up();
   Run(0.5f);
   EXPECT_TRUE(ScriptPoints[1].Proxy->Visible());
   EXPECT_TRUE(ScriptPoints[2].Proxy->Visible());
   EXPECT_GT(glm::length(ScriptPoints[1].Proxy->Up() - before), 0.1f) << "the marker spins";
+  EXPECT_FALSE(ScriptPoints[3].Proxy->Visible()) << "a marker beyond 3000 units stays hidden";
   HeroAt({0, 0, -4000});
   Run(0.5f);
   EXPECT_TRUE(ScriptPoints[2].Proxy->Visible()) << "a shown marker stays when the hero walks away";
-  for (int n : {1, 2}) {
+  HeroAt({2, 0, 2500});
+  Run(0.5f);
+  EXPECT_TRUE(ScriptPoints[3].Proxy->Visible()) << "and shows within 3000 units";
+  for (int n : {1, 2, 3}) {
     EXPECT_FALSE(ScriptPoints[static_cast<size_t>(n)].Sphere->Visible());
     EXPECT_FALSE(ScriptPoints[static_cast<size_t>(n)].Sprite->Visible());
   }

@@ -1,6 +1,8 @@
 // The test window: loading a scene with options, rebuilding the octree.
 #include "scripts/test_window.h"
 
+#include "scripts/script_editor.h"
+
 #include "commands/commands.h"
 #include "platform/scene/freeform.h"
 #include "script_fixture.h"
@@ -128,6 +130,29 @@ TEST_F(TestWindow, ASceneTakenFromTheArchiveIsListedForTheStartAfterAKill) {
   ASSERT_TRUE(TestLoadScene(w)) << w.Message;
   EXPECT_EQ(leftovers(), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(folder / "Levels" / "1" / "Level.3DS"));
+}
+
+// The editor refuses to save over the loaded level's own script, which the
+// next load of the level replaces: also after a start into the main menu and
+// "Играть" (no level loaded by name), and for the level the test window loaded.
+TEST_F(TestWindow, TheSaveGuardFollowsTheLevelHoweverItCame) {
+  platform::WriteTextLines("Levels\\1\\Levels.Script", {"1|0|0|0|6|200|10|GameKey>*>|models\\marker.3DS|"});
+  Model("Levels\\2\\Level.3DS");
+  RunCommand("ИГРАТЬ");
+  ASSERT_EQ(LastLoadLevel.LevelFolder, "Levels\\1\\");
+  EXPECT_EQ(PointCount, 1);
+  T_ScriptEditor ed;
+  EXPECT_FALSE(SaveEditorScript(ed, "Levels\\1\\Levels.Script")) << "after \"Играть\"";
+  EXPECT_EQ(platform::ReadTextLines("Levels\\1\\Levels.Script").size(), 1u);
+  EXPECT_TRUE(SaveEditorScript(ed, EditorSaveFile())) << ed.Message;
+
+  T_TestWindow w;
+  w.Folder = "Levels\\2\\";
+  w.File = "Level.3DS";
+  ASSERT_TRUE(TestLoadScene(w)) << w.Message;
+  EXPECT_FALSE(SaveEditorScript(ed, "Levels/2/levels.script")) << "after the test window";
+  EXPECT_FALSE(fs::exists(folder / "Levels" / "2" / "levels.script"));
+  EXPECT_EQ(EditorSaveFile(), "Levels\\2\\Levels_edit.Script");
 }
 
 }  // namespace

@@ -1,17 +1,28 @@
-// make-gamedata OUTDIR: writes the demo game folder.
+// make-gamedata [--archive-password-file FILE] OUTDIR: writes the demo game
+// folder, its archives made with the game's password setting.
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "gamedata.h"
 #include "make_all.h"
+#include "platform/core/settings.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-gamedata OUTDIR\n");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    platform::LoadSettings(args);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make-gamedata: %s\n", e.what());
+    return 2;
+  }
+  if (args.size() != 1) {
+    std::fprintf(stderr, "usage: make-gamedata [--archive-password-file FILE] OUTDIR\n");
     return 2;
   }
   try {
-    gamedata::MakeGameFolder(argv[1]);
+    gamedata::MakeGameFolder(args[0]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make-gamedata: %s\n", e.what());
     return 1;

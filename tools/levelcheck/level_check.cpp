@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "commands/commands.h"
 #include "scripts/script_points.h"
 #include "shell/fields.h"
 
@@ -18,7 +19,6 @@ std::string Where(glm::vec3 p) {
   return text;
 }
 
-std::string Name(const CheckedPoint& p) { return "point " + std::to_string(p.number) + " «" + p.action + "»"; }
 
 bool KnownVerb(const std::string& verb) {
   for (const char* v : {"GameStart", "GameKey", "GameEnd", "МИНАЛОВУШКА", "АПТЕЧКА", "БАКСЫ", "ПАТРОНЫ", "МАГАЗИН",
@@ -46,14 +46,21 @@ bool Reachable(const WalkGrid& grid, const std::vector<bool>& reach, const Check
 
 }  // namespace
 
-LevelReport CheckLevel(const LevelMesh& mesh, const std::vector<CheckedPoint>& points, float cell) {
+LevelReport CheckLevel(const LevelMesh& mesh, const std::vector<CheckedPoint>& points, const std::string& script,
+                       float cell) {
+  auto Name = [&](const CheckedPoint& p) { return script + " line " + std::to_string(p.number) + " «" + p.action + "»"; };
   LevelReport r;
   const WalkGrid grid(mesh, cell);
   const CheckedPoint* start = nullptr;
   int keys = 0, exits = 0;
   for (const CheckedPoint& p : points) {
     const std::string verb = ActionVerb(p.action);
-    if (verb == "GameStart") start = &p;  // the later one wins, as in the game
+    if (verb == "GameStart") {
+      if (start)
+        r.warnings.push_back(Name(p) + ": a second start point (the first is line " + std::to_string(start->number) +
+                             "); the game starts the hero at the later one");
+      start = &p;  // the later one wins, as in the game
+    }
     if (verb == "GameKey") ++keys;
     if (verb == "GameEnd") ++exits;
   }
@@ -61,6 +68,7 @@ LevelReport CheckLevel(const LevelMesh& mesh, const std::vector<CheckedPoint>& p
   if (!start) r.problems.push_back("no start point («GameStart>1>»)");
   else r.facts.push_back("start point " + Where(start->at));
   if (exits == 0) r.problems.push_back("no exit («GameEnd>...>»)");
+  if (keys == 0) r.warnings.push_back("no keys («GameKey>*>»): the exit is open from the start");
 
   std::vector<bool> reach;
   if (start) {
@@ -77,6 +85,9 @@ LevelReport CheckLevel(const LevelMesh& mesh, const std::vector<CheckedPoint>& p
         r.problems.push_back(Name(p) + ": the mine's blast point is not x;y;z;w; (" + e.what() + ")");
       }
     }
+    if (verb == "GameEnd" && ExitLevel(ActionArgument(p.action)).empty())
+      r.problems.push_back(Name(p) + ": the exit leads to no level of the asset list (EVEL1..EVEL9 or a level name "
+                                     "such as LEVEL2)");
     if (verb == "БОТ" && !BotKindValid(p.action)) r.problems.push_back(Name(p) + ": bot kind out of 0 to 10");
     if (!p.modelFound) r.problems.push_back(Name(p) + ": marker model " + p.model + " not found");
     if (InsideSolid(mesh, p.at)) r.problems.push_back(Name(p) + " at " + Where(p.at) + " stands inside a wall");

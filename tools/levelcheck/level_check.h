@@ -21,9 +21,14 @@ struct CheckedPoint {
 struct LevelReport {
   std::vector<std::string> facts;     // start point, keys, points
   std::vector<std::string> problems;  // each makes the level fail
+  std::vector<std::string> warnings;  // worth a look, but the level can be finished
 };
 
 // The hero's body centre stands this high above the floor.
 constexpr float kBodyHeight = 100.0f;
 
-LevelReport CheckLevel(const LevelMesh& mesh, const std::vector<CheckedPoint>& points, float cell = 50.0f);
+// script names the points' file in the problems ("<script> line 3 «...»").
+// An exit must lead to a level of the game's asset list (Engine.Assets), as
+// the game's exit does.
+LevelReport CheckLevel(const LevelMesh& mesh, const std::vector<CheckedPoint>& points, const std::string& script,
+                       float cell = 50.0f);

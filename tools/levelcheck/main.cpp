@@ -1,7 +1,8 @@
-// level-check GAMEFOLDER [LEVEL...]: loads each level as the game does (from
-// its archive, with the game's own loaders) and reports whether it can be
-// finished. Exit code 0 when every level passes, 1 when one does not, 2 on
-// bad arguments or a game folder that cannot be read.
+// level-check [--archive-password-file FILE] GAMEFOLDER [LEVEL...]: loads
+// each level as the game does (from its archive, with the game's own loaders
+// and settings) and reports whether it can be finished. Exit code 0 when
+// every level passes, 1 when one does not, 2 on bad arguments or a game
+// folder that cannot be read.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -14,6 +15,7 @@
 #include "level_check.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/settings.h"
 #include "platform/scene/freeform.h"
 #include "platform/scene/material.h"
 #include "platform/scene/objects.h"
@@ -46,15 +48,24 @@ std::vector<CheckedPoint> LoadedPoints() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: level-check GAMEFOLDER [LEVEL...]   (levels by their asset name, e.g. LEVEL1)\n");
+  std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    // The archives' password and archiver as the game takes them.
+    platform::LoadSettings(args);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "level-check: %s\n", e.what());
+    return 2;
+  }
+  if (args.empty()) {
+    std::fprintf(stderr, "usage: level-check [--archive-password-file FILE] GAMEFOLDER [LEVEL...]   (levels by their "
+                         "asset name, e.g. LEVEL1)\n");
     return 2;
   }
   // Message boxes of the loaders go to the log, never to the screen.
   platform::SetDialogPolicy(platform::DialogAnswer::Ok);
-  std::vector<std::string> levels(argv + 2, argv + argc);
+  std::vector<std::string> levels(args.begin() + 1, args.end());
   try {
-    platform::SetCurrentFolder(platform::ResolvePath(argv[1]));
+    platform::SetCurrentFolder(platform::ResolvePath(args[0]));
     UnpackGameArchive(platform::CurrentFolder().string());
     LoadAssetList(Engine.Assets, "M_Patch.Game");
   } catch (const std::exception& e) {
@@ -87,7 +98,14 @@ int main(int argc, char** argv) {
       try {
         ClearScriptPoints();
         RunCommand(level);
-        report = CheckLevel(WorldTriangles(*Engine.LevelMeshes.at(0).SceneMesh), LoadedPoints());
+        if (!LastLevelLoad.Loaded) {
+          problems.push_back("cannot be loaded: " + LastLevelLoad.Error);
+        } else {
+          // The game plays such a level with the points before the bad line.
+          if (!LastLevelLoad.ScriptProblem.empty()) problems.push_back(LastLevelLoad.ScriptProblem);
+          report = CheckLevel(WorldTriangles(*Engine.LevelMeshes.at(0).SceneMesh), LoadedPoints(),
+                              LastLoadLevel.ScriptFile);
+        }
       } catch (const std::exception& e) {
         problems.push_back(std::string("cannot be loaded: ") + e.what());
       }
@@ -95,6 +113,7 @@ int main(int argc, char** argv) {
     }
     problems.insert(problems.end(), report.problems.begin(), report.problems.end());
     for (const std::string& fact : report.facts) std::printf("%s: %s\n", level.c_str(), fact.c_str());
+    for (const std::string& warning : report.warnings) std::printf("%s: WARNING: %s\n", level.c_str(), warning.c_str());
     for (const std::string& problem : problems) std::printf("%s: PROBLEM: %s\n", level.c_str(), problem.c_str());
     std::printf("%s: %s\n", level.c_str(), problems.empty() ? "can be finished" : "FAILS");
     allPass = allPass && problems.empty();
