@@ -337,10 +337,14 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
   // an archiver that writes where it lists leaves nothing.
   const double limit = platform::GetSettings().ProcessTimeLimit;
   // The password is asked for on stdin only when the archive is encrypted,
-  // and a wrong one fails instead of waiting.
+  // and a wrong one fails instead of waiting. A stream format may list less
+  // than it holds (gzip keeps the size modulo 4 GB, and any number can be
+  // written there): no file the archiver writes gets past the bound either.
+  const std::uintmax_t bound = platform::BoundFor(platform::FileKind::Archive).maxBytes;
   auto runArchiver = [&](const char* command, const char* option, std::string* failure) {
-    platform::ProcessResult r = platform::RunProcess(
-        {archiver.string(), command, fs::absolute(archive).string(), option}, scratch, password + "\n", -1, true);
+    platform::ProcessResult r =
+        platform::RunProcess({archiver.string(), command, fs::absolute(archive).string(), option}, scratch,
+                             password + "\n", -1, true, bound);
     if (!r.started)
       *failure = "cannot start " + archiver.string();
     else if (r.exitCode != 0 || r.timedOut || r.endSignal != 0)
@@ -352,12 +356,11 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
     const platform::ProcessResult r = runArchiver("l", "-slt", &why);
     if (why.empty()) {
       const Listing listing = ReadListing(r.output);
-      const platform::FileBound& bound = platform::BoundFor(platform::FileKind::Archive);
       if (!listing.unsized.empty())
         why = archive.string() + ": refused: its listing gives no size for " + platform::Printable(listing.unsized);
-      else if (listing.bytes > bound.maxBytes)
+      else if (listing.bytes > bound)
         why = archive.string() + ": refused: its members hold " + std::to_string(listing.bytes) + " bytes in all; " +
-              bound.what + " may hold at most " + std::to_string(bound.maxBytes);
+              platform::BoundFor(platform::FileKind::Archive).what + " may hold at most " + std::to_string(bound);
     }
     if (!why.empty()) {
       platform::Log("ARCHIVE", why);
