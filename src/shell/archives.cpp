@@ -249,8 +249,8 @@ bool OneOf(const std::string& ext, std::initializer_list<const char*> kinds) {
 
 bool IsPicture(const std::string& ext) { return OneOf(ext, {".jpg", ".jpeg", ".png", ".bmp", ".tga"}); }
 
-// Whether member lies inside the top folder named top (in any case), and
-// its kind is one models, scripts and pictures of that folder may have.
+// Whether member lies inside the top folder named top (in any case) and is
+// a picture or of one of the kinds given.
 bool UnderTopFolder(const fs::path& member, std::string_view top, std::initializer_list<const char*> kinds) {
   const auto first = member.begin();
   if (first == member.end() || std::next(first) == member.end() || !platform::EqualsNoCase(first->string(), top)) return false;
@@ -270,7 +270,7 @@ bool GameArchiveMember(const fs::path& member) {
 MemberRule LevelArchiveMembers(const std::string& levelFolder) {
   std::string top = levelFolder;
   while (!top.empty() && (top.back() == '\\' || top.back() == '/')) top.pop_back();
-  top = top.substr(top.find_last_of("\\/") == std::string::npos ? 0 : top.find_last_of("\\/") + 1);
+  if (const size_t cut = top.find_last_of("\\/"); cut != std::string::npos) top.erase(0, cut + 1);
   return [top](const fs::path& member) { return UnderTopFolder(member, top, {".3ds", ".smd", ".script"}); };
 }
 
