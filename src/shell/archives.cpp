@@ -9,12 +9,17 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
 
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/process.h"
 #include "platform/core/settings.h"
+#include "platform/core/texts.h"
 #include "shell/fields.h"
 
 namespace fs = std::filesystem;
@@ -156,7 +161,120 @@ std::string ArchiverFailure(const platform::ProcessResult& r, double limit) {
   return "the archiver failed (exit " + std::to_string(r.exitCode) + ")";
 }
 
+// What the archiver's technical listing ("l -slt") says the members hold.
+struct Listing {
+  std::uintmax_t bytes = 0;  // in all, at most UINTMAX_MAX
+  std::string unsized;       // the first member given no size, if any
+};
+
+// The listing starts with a block on the archive itself; after the line of
+// dashes comes one block per member ("Path = ", "Size = ", "Folder = +" or
+// "Attributes = D..." for a folder), blocks parted by an empty line. A
+// stream format that does not record its size (bzip2) lists an empty size.
+Listing ReadListing(const std::string& output) {
+  Listing listing;
+  size_t at = output.find("\n----------");
+  if (at == std::string::npos) return listing;
+  at = output.find('\n', at + 1);
+  std::string path, size;
+  bool folder = false, sized = false;
+  auto endBlock = [&] {
+    if (sized && size.empty() && !folder && listing.unsized.empty()) listing.unsized = path.empty() ? "(no name)" : path;
+    path.clear();
+    size.clear();
+    folder = sized = false;
+  };
+  while (at != std::string::npos && at < output.size()) {
+    const size_t begin = at + 1;
+    size_t end = output.find('\n', begin);
+    if (end == std::string::npos) end = output.size();
+    std::string line = output.substr(begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    at = end < output.size() ? end : std::string::npos;
+    auto value = [&](const char* key) -> std::optional<std::string> {
+      const size_t n = std::strlen(key);
+      if (line.compare(0, n, key) != 0) return std::nullopt;
+      return line.substr(n);
+    };
+    if (line.empty()) {
+      endBlock();
+    } else if (auto v = value("Path = ")) {
+      path = *v;
+    } else if (auto v = value("Size = ")) {
+      sized = true;
+      size = *v;
+      std::uintmax_t n = 0;
+      for (const char c : size) {
+        if (c < '0' || c > '9') break;
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        n = n > (UINTMAX_MAX - digit) / 10 ? UINTMAX_MAX : n * 10 + digit;
+      }
+      listing.bytes = n > UINTMAX_MAX - listing.bytes ? UINTMAX_MAX : listing.bytes + n;
+    } else if (auto v = value("Folder = ")) {
+      folder = folder || *v == "+";
+    } else if (auto v = value("Attributes = ")) {
+      folder = folder || (!v->empty() && v->front() == 'D');
+    }
+  }
+  endBlock();
+  return listing;
+}
+
+// Removes every plain file under scratch that expected does not take, with
+// one log line each, and the folders that held only such files.
+void LeaveOut(const fs::path& scratch, const MemberRule& expected, const std::string& archive) {
+  for (const fs::path& member : FilesUnder(scratch)) {
+    if (expected(member)) continue;
+    platform::Log("ARCHIVE", archive + ": left out " + platform::Printable(member.generic_string()) +
+                                 ": not a file the game reads from this archive");
+    fs::remove(scratch / member);
+    for (fs::path up = member.parent_path(); !up.empty(); up = up.parent_path()) {
+      std::error_code ec;
+      if (!fs::is_empty(scratch / up, ec) || !fs::remove(scratch / up, ec)) break;
+    }
+  }
+}
+
+// The extension in ASCII lower case, with its dot: ".jpg".
+std::string LowerExtension(const fs::path& p) {
+  std::string ext = p.extension().string();
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext;
+}
+
+bool OneOf(const std::string& ext, std::initializer_list<const char*> kinds) {
+  return std::any_of(kinds.begin(), kinds.end(), [&](const char* k) { return ext == k; });
+}
+
+bool IsPicture(const std::string& ext) { return OneOf(ext, {".jpg", ".jpeg", ".png", ".bmp", ".tga"}); }
+
+// Whether member lies inside the top folder named top (in any case) and is
+// a picture or of one of the kinds given.
+bool UnderTopFolder(const fs::path& member, std::string_view top, std::initializer_list<const char*> kinds) {
+  const auto first = member.begin();
+  if (first == member.end() || std::next(first) == member.end() || !platform::EqualsNoCase(first->string(), top)) return false;
+  const std::string ext = LowerExtension(member);
+  return IsPicture(ext) || OneOf(ext, kinds);
+}
+
 }  // namespace
+
+bool GameArchiveMember(const fs::path& member) {
+  const std::string ext = LowerExtension(member);
+  if (member.parent_path().empty() && (ext == ".menu_save" || platform::EqualsNoCase(member.string(), "M_Patch.Game")))
+    return true;
+  return IsPicture(ext) || OneOf(ext, {".wav", ".ogg", ".flac"});
+}
+
+MemberRule LevelArchiveMembers(const std::string& levelFolder) {
+  std::string top = levelFolder;
+  while (!top.empty() && (top.back() == '\\' || top.back() == '/')) top.pop_back();
+  if (const size_t cut = top.find_last_of("\\/"); cut != std::string::npos) top.erase(0, cut + 1);
+  return [top](const fs::path& member) { return UnderTopFolder(member, top, {".3ds", ".smd", ".script"}); };
+}
+
+bool PlayersArchiveMember(const fs::path& member) { return UnderTopFolder(member, "Players", {".smd", ".3ds"}); }
 
 void UnpackedFiles::Remove() {
   std::error_code ec;
@@ -172,7 +290,8 @@ void UnpackedFiles::Keep() {
 }
 
 bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
-                   const std::function<void(const fs::path&)>& beforeMove, UnpackedFiles* temporary) {
+                   const std::function<void(const fs::path&)>& beforeMove, UnpackedFiles* temporary,
+                   const MemberRule& expected) {
   const fs::path folder = platform::ResolvePath(folderIn.string());
   const fs::path archive = FindArchive(folder, archiveName);
   std::error_code ec;
@@ -213,17 +332,50 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
     return false;
   }
 
-  // "-y" answers every question; the password is asked for on stdin only when
-  // the archive is encrypted, and a wrong one fails instead of waiting.
+  // The archiver's own listing tells what unpacking would write, before a
+  // byte of it is written; it runs in the scratch folder too, so that even
+  // an archiver that writes where it lists leaves nothing.
   const double limit = platform::GetSettings().ProcessTimeLimit;
-  const platform::ProcessResult r =
-      platform::RunProcess({archiver.string(), "x", fs::absolute(archive).string(), "-y"}, scratch, password + "\n",
-                           -1, true);
+  // The password is asked for on stdin only when the archive is encrypted,
+  // and a wrong one fails instead of waiting. A stream format may list less
+  // than it holds (gzip keeps the size modulo 4 GB, and any number can be
+  // written there): no file the archiver writes gets past the bound either.
+  const std::uintmax_t bound = platform::BoundFor(platform::FileKind::Archive).maxBytes;
+  auto runArchiver = [&](const char* command, const char* option, std::string* failure) {
+    platform::ProcessResult r =
+        platform::RunProcess({archiver.string(), command, fs::absolute(archive).string(), option}, scratch,
+                             password + "\n", -1, true, bound);
+    if (!r.started)
+      *failure = "cannot start " + archiver.string();
+    else if (r.exitCode != 0 || r.timedOut || r.endSignal != 0)
+      *failure = archive.string() + ": not unpacked: " + ArchiverFailure(r, limit);
+    return r;
+  };
+  {
+    std::string why;
+    const platform::ProcessResult r = runArchiver("l", "-slt", &why);
+    if (why.empty()) {
+      const Listing listing = ReadListing(r.output);
+      if (!listing.unsized.empty())
+        why = archive.string() + ": refused: its listing gives no size for " + platform::Printable(listing.unsized);
+      else if (listing.bytes > bound)
+        why = archive.string() + ": refused: its members hold " + std::to_string(listing.bytes) + " bytes in all; " +
+              platform::BoundFor(platform::FileKind::Archive).what + " may hold at most " + std::to_string(bound);
+    }
+    if (!why.empty()) {
+      platform::Log("ARCHIVE", why);
+      fs::remove_all(scratch, ec);
+      platform::RaiseEndSignal(r);
+      return false;
+    }
+  }
+
+  // "-y" answers every question.
+  std::string failure;
+  const platform::ProcessResult r = runArchiver("x", "-y", &failure);
   bool ok = false;
-  if (!r.started) {
-    platform::Log("ARCHIVE", "cannot start " + archiver.string());
-  } else if (r.exitCode != 0 || r.timedOut || r.endSignal != 0) {
-    platform::Log("ARCHIVE", archive.string() + ": not unpacked: " + ArchiverFailure(r, limit));
+  if (!failure.empty()) {
+    platform::Log("ARCHIVE", failure);
   } else {
     try {
       // 7-Zip keeps "..", absolute names and links inside the scratch folder;
@@ -239,6 +391,7 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
         platform::Log("ARCHIVE", archive.string() + ": refused: it would replace the " + there +
                                      (folder / clash).string() + " by a " + (folderComes ? "folder" : "file"));
       } else {
+        if (expected) LeaveOut(scratch, expected, archive.string());
         if (beforeMove) beforeMove(scratch);
         if (temporary) {
           temporary->Remove();
@@ -263,10 +416,12 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
 }
 
 void UnpackGameArchive(const std::string& folder, const std::function<void(const fs::path&)>& beforeMove) {
-  UnpackArchive(platform::SlashPath(folder), "1-Game-1.7z", beforeMove);
+  UnpackArchive(platform::SlashPath(folder), "1-Game-1.7z", beforeMove, nullptr, GameArchiveMember);
 }
 
-void UnpackPlayersArchive(const std::string& folder) { UnpackArchive(platform::SlashPath(folder), "Players.7z"); }
+void UnpackPlayersArchive(const std::string& folder) {
+  UnpackArchive(platform::SlashPath(folder), "Players.7z", {}, nullptr, PlayersArchiveMember);
+}
 
 fs::path LevelArchive(const std::string& levelFolder) {
   // "Levels\1\" -> ".\Levels\1\" -> parent ".\Levels\": the current folder
@@ -279,5 +434,6 @@ fs::path LevelArchive(const std::string& levelFolder) {
 
 bool UnpackLevelArchive(const std::string& levelFolder, UnpackedFiles* temporary) {
   const fs::path archive = LevelArchive(levelFolder);
-  return UnpackArchive(archive.parent_path(), archive.filename().string(), {}, temporary);
+  return UnpackArchive(archive.parent_path(), archive.filename().string(), {}, temporary,
+                       LevelArchiveMembers(levelFolder));
 }

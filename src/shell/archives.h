@@ -37,18 +37,41 @@ bool RunAndWait(const std::string& program, const std::vector<std::string>& args
 // folder, else 7zz or 7z on PATH. Empty when there is none.
 std::filesystem::path FindArchiver(const std::filesystem::path& folder);
 
+// Whether a member (its path relative to the archive's top, "/" between
+// folders) is one the game reads from that archive; the others are left out.
+using MemberRule = std::function<bool(const std::filesystem::path& member)>;
+
 // Unpacks archiveName lying in folder into folder; true on success. Failures
 // are logged with their cause and leave the folder as it was. An archive
 // holding links or special files, or one that would put a file where a
 // folder is or a folder where a file is, is refused. The archiver runs under
 // the time limit of the settings, and a password longer than
-// kMaxArchivePasswordBytes is refused before it starts.
+// kMaxArchivePasswordBytes is refused before it starts. An archive whose
+// listing gives its members more bytes in all than the archive bound of
+// kFileBounds, or gives a member no size, is refused before anything is
+// unpacked.
 // beforeMove, when given, runs once the archiver succeeded, with the scratch
 // folder holding the unpacked files, just before they are moved into place.
 // temporary, when given, gets the files moved into place, to be removed again.
+// expected, when given, keeps only the files it expects: each other one is
+// removed before beforeMove runs, with a log line naming it.
 bool UnpackArchive(const std::filesystem::path& folder, const std::string& archiveName,
                    const std::function<void(const std::filesystem::path&)>& beforeMove = {},
-                   UnpackedFiles* temporary = nullptr);
+                   UnpackedFiles* temporary = nullptr, const MemberRule& expected = {});
+
+// What the game reads from its archives, by the kind of file (its extension,
+// in any case) and where it lies:
+// - the main archive: menu pages (*.Menu_Save) and the asset list
+//   (M_Patch.Game) at its top, pictures and sounds anywhere;
+// - a level's archive: the level's folder only (its last name, "1" for
+//   "Levels\1\"), and in it scenes and models (.3ds, .smd), scripts
+//   (.Script) and pictures;
+// - the characters' archive: the folder Players only, and in it models and
+//   pictures.
+// Pictures: .jpg, .jpeg, .png, .bmp, .tga; sounds: .wav, .ogg, .flac.
+bool GameArchiveMember(const std::filesystem::path& member);
+MemberRule LevelArchiveMembers(const std::string& levelFolder);
+bool PlayersArchiveMember(const std::filesystem::path& member);
 
 // "1-Game-1.7z" in folder (given without a closing separator).
 void UnpackGameArchive(const std::string& folder,

@@ -183,6 +183,26 @@ TEST(UntrustedStart, AnArchiveMemberThatWouldReplaceAFolderIsRefused) {
       << run.output;
 }
 
+// The demo's archives unpack whole at a start; a stray member the main
+// archive was given is left out with its line, and the level still loads.
+TEST(UntrustedStart, TheDemoArchivesUnpackWholeAndAStrayMemberIsLeftOut) {
+  const auto folder = e2e::FreshGameFolder("archive_members");
+  e2e::RepackArchive(folder / "1-Game-1.7z", [](const fs::path& files) {
+    std::ofstream(files / "extra.bin") << std::string(1 << 20, 'x');
+  });
+  e2e::WriteConsole(folder, {"1", "LEVEL1"});
+  const auto run = e2e::RunHeadless(folder, {"--frames", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Logged("1-Game-1.7z: left out extra.bin: not a file the game reads from this archive")) << run.output;
+  EXPECT_EQ(Count(run.output, ": left out "), 1u) << run.output;
+  EXPECT_FALSE(fs::exists(folder / "extra.bin"));
+  // The level's archive is named as the level command gives it, relative.
+  for (const std::string& a : {(folder / "1-Game-1.7z").string(), std::string("Levels/1.7z"),
+                              (folder / "Models" / "Players.7z").string()})
+    EXPECT_TRUE(run.Logged("ARCHIVE: unpacked " + a + "\n")) << a << "\n" << run.output;
+  EXPECT_EQ(run.State("menu"), "0") << run.output;
+}
+
 // Past the file-size limit a write fails (EFBIG) instead of killing the game
 // with SIGXFSZ, and the failed write is reported.
 TEST(UntrustedStart, ARecordFilePastTheFileSizeLimitIsReportedNotFatal) {

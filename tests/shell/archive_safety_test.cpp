@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/core/files.h"
@@ -310,4 +313,140 @@ TEST_F(ArchiveSafety, AStartRemovesTheLeftoversOfRunsThatNoLongerRun) {
   EXPECT_FALSE(fs::exists(game_ / "Levels" / "1" / ("Levels.Script.tmp-" + dead)));
   EXPECT_TRUE(fs::exists(game_ / "Models"));
   for (const auto& k : kept) EXPECT_TRUE(fs::exists(k)) << k;
+}
+
+// The listing decides before anything is unpacked: a sparse tar is a few
+// kilobytes and lists its member at full size, 7-Zip reads it whatever its
+// name; a bzip2 stream records no size at all.
+TEST_F(ArchiveSafety, AnArchiveOverItsBoundByItsListingIsRefusedAndChangesNothing) {
+  const std::uintmax_t bound = platform::BoundFor(platform::FileKind::Archive).maxBytes;
+  const fs::path work = root_ / "work";
+  fs::create_directories(work);
+  auto sparse = [&](const std::string& name, std::uintmax_t bytes) {
+    std::ofstream(work / name) << "x";
+    fs::resize_file(work / name, bytes);
+  };
+  sparse("huge.bin", bound + 1);
+  sparse("half-a.bin", bound / 2 + 1);
+  sparse("half-b.bin", bound / 2);
+  fs::create_directories(work / "1");
+  sparse("1/Level.3DS", bound / 2 + 1);
+  sparse("1/l1wall.jpg", bound / 2);
+  for (const char* command : {"tar --sparse -cf ../huge.tar huge.bin", "tar --sparse -cf ../halves.tar half-a.bin half-b.bin",
+                              "tar --sparse -cf ../level.tar 1", "head -c 1000 /dev/zero | bzip2 > ../stream.bz2"}) {
+    const auto r = platform::RunProcess({"sh", "-c", command}, work);
+    ASSERT_EQ(r.exitCode, 0) << command << "\n" << r.output;
+  }
+  // An archiver that lists more than a number can hold, and marks an unpack.
+  const std::string lister = FakeArchiver(
+      "7zz-lists", "if [ \"$1\" = x ]; then : > " + (root_ / "unpacked").string() +
+                       "; exit 0; fi; printf -- '--\\nPath = a\\n\\n----------\\nPath = big\\nSize = "
+                       "99999999999999999999999\\n\\n'");
+  struct Case {
+    const char* why;
+    const char* made;     // in root_
+    const char* archive;  // in the game folder
+    std::string archiver;
+    std::string cause;
+  } cases[] = {
+      {"one member over the bound", "huge.tar", "1-Game-1.7z", "",
+       "1-Game-1.7z: refused: its members hold " + std::to_string(bound + 1) + " bytes in all; the members of an "
+       "archive may hold at most " + std::to_string(bound)},
+      {"two members over it together", "halves.tar", "1-Game-1.7z", "",
+       "its members hold " + std::to_string(bound + 1) + " bytes in all"},
+      {"a level's scene and texture", "level.tar", "Levels/1.7z", "",
+       "1.7z: refused: its members hold " + std::to_string(bound + 1) + " bytes in all"},
+      {"a stream of unknown size", "stream.bz2", "1-Game-1.7z", "", "1-Game-1.7z: refused: its listing gives no size for"},
+      {"a size past any number", "halves.tar", "Levels/1.7z", lister,
+       "1.7z: refused: its members hold " + std::to_string(UINTMAX_MAX) + " bytes in all"},
+  };
+  Write(game_ / "Menu_ГЛАВНОЕ МЕНЮ.Menu_Save", "page");
+  Write(game_ / "Levels" / "1" / "Level.3DS", "scene");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    platform::GetSettings().Archiver = c.archiver;
+    fs::copy_file(root_ / c.made, game_ / c.archive, fs::copy_options::overwrite_existing);
+    const std::string before = Snapshot(game_);
+    log_.clear();
+    if (std::string(c.archive) == "1-Game-1.7z") {
+      // Had it been unpacked, a gigabyte would not be moved in.
+      UnpackGameArchive(game_.string(), [](const fs::path&) -> void { throw std::runtime_error("unpacked"); });
+    } else {
+      UnpackedFiles unpacked;
+      UnpackLevelArchive("Levels\\1\\", &unpacked);
+      EXPECT_TRUE(unpacked.files.empty());
+    }
+    // Before the snapshot, which would read what came in.
+    ASSERT_NE(log_.find(c.cause), std::string::npos) << log_;
+    EXPECT_EQ(Snapshot(game_), before);
+    EXPECT_FALSE(fs::exists(root_ / "unpacked"));
+    fs::remove(game_ / c.archive);
+  }
+}
+
+// Of the game's archives only what the game reads from each is kept: a big
+// or stray member of the main archive, another level's files in a level's
+// archive. The kept files arrive as before.
+TEST_F(ArchiveSafety, OnlyTheMembersTheGameReadsFromAnArchiveAreKept) {
+  struct Case {
+    const char* archive;  // in the game folder
+    std::vector<std::string> kept, leftOut;
+  } cases[] = {
+      {"1-Game-1.7z",
+       {"Menu_ГЛАВНОЕ МЕНЮ.Menu_Save", "Menu_Новая.MENU_SAVE", "M_Patch.Game", "Menus/главное.jpg",
+        "Menus/Старые/кнопка.PNG", "textures/рамка.bmp", "Sounds/Music/MusicMenu.wav", "Голос.ogg"},
+       {"extra.bin", "Console", "Menus/readme.txt", "Menus/Menu_X.Menu_Save", "Levels/1/Level.3DS", "junk/deep/a.dll",
+        "Models/Weapons/WeaponPistol.3DS"}},
+      {"Levels/1.7z",
+       {"1/Level.3DS", "1/Levels.Script", "1/l1wall.JPG", "1/light/lm1.tga", "1/marker.smd"},
+       {"2/Level.3DS", "Level.3DS", "1/notes.txt", "1/Levels.Script.bak", "Menus/главное.jpg"}},
+      {"Models/Players.7z",
+       {"Players/Hero/7773.smd", "Players/Hero/7773.jpg", "Players/Босс/Death01.SMD"},
+       {"Players/Hero/run.exe", "Other/x.smd", "Players.smd"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive);
+    const fs::path src = root_ / "src";
+    fs::remove_all(src);
+    std::set<std::string> entries;
+    for (const auto* list : {&c.kept, &c.leftOut})
+      for (const std::string& m : *list) {
+        Write(src / m, m);
+        entries.insert(fs::path(m).begin()->string());
+      }
+    const fs::path into = game_ / fs::path(c.archive).parent_path();
+    fs::create_directories(into);
+    Pack(src, game_ / c.archive, {entries.begin(), entries.end()});
+    log_.clear();
+    const std::string archive = c.archive;
+    if (archive == "1-Game-1.7z") {
+      UnpackGameArchive(game_.string());
+    } else if (archive == "Levels/1.7z") {
+      UnpackedFiles unpacked;
+      UnpackLevelArchive("Levels\\1\\", &unpacked);
+      std::vector<fs::path> kept(c.kept.begin(), c.kept.end());
+      std::sort(kept.begin(), kept.end());
+      EXPECT_EQ(unpacked.files, kept);  // only these are removed again
+      unpacked.Keep();
+    } else {
+      UnpackPlayersArchive((game_ / "Models").string() + "\\");
+    }
+    fs::remove(game_ / c.archive);
+    for (const std::string& m : c.kept) EXPECT_EQ(ReadAll(into / m), m);
+    for (const std::string& m : c.leftOut) {
+      EXPECT_FALSE(fs::exists(into / m)) << m;
+      EXPECT_NE(log_.find(archive + ": left out " + m + ": not a file the game reads from this archive\n"),
+                std::string::npos)
+          << log_;
+      // No folder is made for what was left out alone.
+      for (fs::path up = fs::path(m).parent_path(); !up.empty(); up = up.parent_path()) {
+        const bool holdsKept = std::any_of(c.kept.begin(), c.kept.end(),
+                                           [&](const std::string& k) { return k.rfind(up.string() + "/", 0) == 0; });
+        if (!holdsKept) {
+          EXPECT_FALSE(fs::exists(into / up)) << up;
+        }
+      }
+    }
+    for (const auto& e : fs::directory_iterator(game_)) fs::remove_all(e.path());
+  }
 }

@@ -61,12 +61,15 @@ class ArchivesTest : public ::testing::Test {
 };
 
 TEST_F(ArchivesTest, GameArchiveUnpacksWithTheDefaultPassword) {
-  Pack(root_ / "src", root_ / "game" / "1-Game-1.7z", {"Модели", "Console"},
+  fs::create_directories(root_ / "src" / "Меню" / "Старое");
+  std::ofstream(root_ / "src" / "Меню" / "Старое" / "главное.jpg") << "картинка";
+  std::ofstream(root_ / "src" / "Menu_ГЛАВНОЕ МЕНЮ.Menu_Save") << "Меню\\главное.jpg\r\n";
+  Pack(root_ / "src", root_ / "game" / "1-Game-1.7z", {"Меню", "Menu_ГЛАВНОЕ МЕНЮ.Menu_Save"},
        platform::DefaultArchivePassword(), true);
-  std::ofstream(root_ / "game" / "Console") << "old";
+  std::ofstream(root_ / "game" / "Menu_ГЛАВНОЕ МЕНЮ.Menu_Save") << "old";
   UnpackGameArchive((root_ / "game").string());
-  EXPECT_EQ(ReadAll(root_ / "game" / "Модели" / "Инвентарь" / "баксы.txt"), "деньги");
-  EXPECT_EQ(ReadAll(root_ / "game" / "Console"), "1\r\nLEVEL1\r\n");  // replaced
+  EXPECT_EQ(ReadAll(root_ / "game" / "Меню" / "Старое" / "главное.jpg"), "картинка");
+  EXPECT_EQ(ReadAll(root_ / "game" / "Menu_ГЛАВНОЕ МЕНЮ.Menu_Save"), "Меню\\главное.jpg\r\n");  // replaced
   for (const auto& e : fs::directory_iterator(root_ / "game"))
     EXPECT_NE(e.path().filename().string().rfind(".unpack", 0), 0u) << "scratch folder left";
 }

@@ -47,7 +47,8 @@ enum class FileKind : std::uint8_t {
   Font,
   Scene,     // 3DS level or model
   Model,     // SMD model or animation
-  Any,       // tools and tests: the largest bound
+  Archive,   // all the members of an archive together, as its listing gives them
+  Any,       // tools and tests
 };
 struct FileBound {
   FileKind kind;
@@ -65,6 +66,10 @@ inline constexpr FileBound kFileBounds[] = {
     {FileKind::Font, "a font", std::uintmax_t{32} << 20},
     {FileKind::Scene, "a 3DS scene", std::uintmax_t{128} << 20},
     {FileKind::Model, "an SMD model", std::uintmax_t{128} << 20},
+    // The demo's archives unpack to a few megabytes, a real level's to some
+    // tens: a gigabyte leaves room for far bigger ones, yet a tiny archive
+    // that would unpack to terabytes is stopped before it fills the disk.
+    {FileKind::Archive, "the members of an archive", std::uintmax_t{1} << 30},
     {FileKind::Any, "a file", std::uintmax_t{512} << 20},
 };
 const FileBound& BoundFor(FileKind kind);

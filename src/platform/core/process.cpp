@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,7 +86,8 @@ void RaiseEndSignal(const ProcessResult& result) {
 namespace {
 
 ProcessResult RunChild(const std::vector<std::string>& argv, const fs::path& workFolder,
-                       const std::optional<std::string>& stdinData, double timeLimitSeconds) {
+                       const std::optional<std::string>& stdinData, double timeLimitSeconds,
+                       std::uintmax_t maxFileBytes) {
   ProcessResult result;
   if (argv.empty()) return result;
   const fs::path program = FindProgram(argv[0]);
@@ -127,6 +129,13 @@ ProcessResult RunChild(const std::vector<std::string>& argv, const fs::path& wor
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);
     for (int sig : {SIGPIPE, SIGXFSZ}) ::signal(sig, SIG_DFL);
+    if (maxFileBytes != 0) {
+      // Never above a limit we run under ourselves.
+      struct rlimit fsize {};
+      ::getrlimit(RLIMIT_FSIZE, &fsize);
+      if (fsize.rlim_max == RLIM_INFINITY || maxFileBytes < fsize.rlim_max) fsize.rlim_cur = maxFileBytes;
+      ::setrlimit(RLIMIT_FSIZE, &fsize);
+    }
     int in_fd = stdinData ? in_pipe[0] : ::open("/dev/null", O_RDONLY);
     ::dup2(in_fd, 0);
     ::dup2(out_pipe[1], 1);
@@ -262,8 +271,9 @@ ProcessResult RunChild(const std::vector<std::string>& argv, const fs::path& wor
 }  // namespace
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& workFolder,
-                         const std::optional<std::string>& stdinData, double timeLimitSeconds, bool holdEndSignal) {
-  ProcessResult result = RunChild(argv, workFolder, stdinData, timeLimitSeconds);
+                         const std::optional<std::string>& stdinData, double timeLimitSeconds, bool holdEndSignal,
+                         std::uintmax_t maxFileBytes) {
+  ProcessResult result = RunChild(argv, workFolder, stdinData, timeLimitSeconds, maxFileBytes);
   if (!holdEndSignal) RaiseEndSignal(result);
   return result;
 }

@@ -4,6 +4,7 @@
 // passes, when this program is asked to end while it waits, or when this
 // program dies (the direct child is then killed by the kernel).
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,10 +33,13 @@ inline constexpr double kTermGraceSeconds = 1.0;
 // for it. stdinData is written to its standard input, which is then closed;
 // without it the input is /dev/null, so the program never waits on a terminal.
 // timeLimitSeconds: negative takes the setting (GetSettings().ProcessTimeLimit),
-// 0 means no limit. One program at a time: called from one thread only.
+// 0 means no limit. maxFileBytes, when not 0, is the largest file the
+// program may write (a write past it ends it with SIGXFSZ). One program at
+// a time: called from one thread only.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesystem::path& workFolder,
                          const std::optional<std::string>& stdinData = std::nullopt,
-                         double timeLimitSeconds = -1, bool holdEndSignal = false);
+                         double timeLimitSeconds = -1, bool holdEndSignal = false,
+                         std::uintmax_t maxFileBytes = 0);
 
 // Passes on a signal held back by RunProcess (nothing when there is none):
 // the disposition it had before RunProcess applies (the default ends us).

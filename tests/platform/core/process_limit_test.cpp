@@ -157,3 +157,30 @@ TEST(ProcessLimit, SettingsTakeTheLimitAndRefuseAnOverlongPassword) {
   }
   platform::GetSettings() = saved;
 }
+
+// The file-size limit an archiver runs under: a write past it ends the
+// program, a file at it is written whole, 0 sets none.
+TEST(ProcessLimit, AProgramThatWritesPastItsFileLimitIsEnded) {
+  const fs::path folder = fs::temp_directory_path() / ("file_limit_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  struct Case {
+    int bytes;
+    std::uintmax_t limit;
+    bool ended;
+  } cases[] = {{10000, 8192, true}, {8192, 8192, false}, {100000, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes, limit " + std::to_string(c.limit));
+    fs::remove(folder / "out");
+    const auto r = platform::RunProcess({"sh", "-c", "head -c " + std::to_string(c.bytes) + " /dev/zero > out"},
+                                        folder, std::nullopt, -1, false, c.limit);
+    ASSERT_TRUE(r.started);
+    if (c.ended) {
+      EXPECT_NE(r.exitCode, 0);
+      EXPECT_LE(fs::file_size(folder / "out"), c.limit);
+    } else {
+      EXPECT_EQ(r.exitCode, 0) << r.output;
+      EXPECT_EQ(fs::file_size(folder / "out"), static_cast<std::uintmax_t>(c.bytes));
+    }
+  }
+  fs::remove_all(folder);
+}
