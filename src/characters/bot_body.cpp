@@ -1,6 +1,7 @@
 // Bot bodies: creation of the body frame and proxies, the weapon in the hand,
 // per-frame placement by kind, turning, aiming and the single shot.
 #include "characters/bot_body.h"
+#include "characters/collider.h"
 
 #include <cmath>
 #include <optional>
@@ -107,13 +108,7 @@ void SetBotModels(T_Player_smd_Proxy& bot, platform::Actor* master, platform::Ac
 
 void SetBotCollider(T_Player_smd_Proxy& bot, platform::CollisionManager& manager, const glm::vec4& size, float mode,
                     float bounceFactor, float friction) {
-  if (!bot.Body) return;
-  platform::DynamicBody& body = manager.Dynamic(*bot.Body);
-  body.size = glm::vec3(size);
-  body.friction = friction;
-  body.bounceFactor = bounceFactor;
-  body.mode = mode == 0 ? platform::BodyMode::Slide : platform::BodyMode::Bounce;
-  bot.Collider = &body;
+  if (bot.Body) bot.Collider = &MakeCharacterCollider(manager, *bot.Body, size, mode, bounceFactor, friction);
 }
 
 void SetBotWeapon(T_Player_smd_Proxy& bot, platform::Actor* mesh) {

@@ -1,6 +1,7 @@
 // Building the hero: body frame, model and animations, camera and collision
 // body; his pending move and where his model stands each frame.
 #include "characters/hero.h"
+#include "characters/collider.h"
 
 #include <glm/geometric.hpp>
 
@@ -63,13 +64,7 @@ void AttachCamera(T_Player_smd& hero, platform::Camera& camera) {
 
 void SetHeroCollider(T_Player_smd& hero, platform::CollisionManager& manager, const glm::vec4& size, float mode,
                      float bounceFactor, float friction) {
-  if (!hero.Body) return;
-  platform::DynamicBody& body = manager.Dynamic(*hero.Body);
-  body.size = glm::vec3(size);
-  body.friction = friction;
-  body.bounceFactor = bounceFactor;
-  body.mode = mode == 0 ? platform::BodyMode::Slide : platform::BodyMode::Bounce;
-  hero.Collider = &body;
+  if (hero.Body) hero.Collider = &MakeCharacterCollider(manager, *hero.Body, size, mode, bounceFactor, friction);
 }
 
 void HeroModelUpdate(T_Player_smd& hero) {
