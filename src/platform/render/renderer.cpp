@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <limits>
 #include <map>
@@ -93,6 +94,7 @@ Renderer::~Renderer() {
   gpu::Free(r.plane);
   gpu::Free(r.quad);
   r.FreeBlurRing();
+  r.FreeScaleTarget();
   glDeleteBuffers(1, &r.flatVbo);
   glDeleteVertexArrays(1, &r.flatVao);
   glDeleteBuffers(1, &r.particleVbo);
@@ -282,10 +284,19 @@ void Renderer::BeginFrame(int width, int height, const ViewSettings& view) {
   r.stats = FrameStats{};
   r.boundProgram = 0;
   r.RestartPassClock();
-  // A blurred frame is drawn into the blur's ring and shown by FinishScene.
+  const float scale = std::clamp(view.renderScale, 0.25f, 1.0f);
+  r.sceneWidth = scale < 1.0f ? std::max(1, static_cast<int>(std::lround(static_cast<float>(r.width) * scale))) : r.width;
+  r.sceneHeight = scale < 1.0f ? std::max(1, static_cast<int>(std::lround(static_cast<float>(r.height) * scale))) : r.height;
+  // A blurred frame is drawn into the blur's ring and shown by FinishScene;
+  // a smaller scene into its own frame buffer, stretched by FinishScene.
   r.blur.drawing = view.motionBlur > 0.0f && r.PrepareBlurRing();
-  glBindFramebuffer(GL_FRAMEBUFFER, r.blur.drawing ? r.blur.frameBuffer[r.blur.current] : 0);
-  glViewport(0, 0, r.width, r.height);
+  const bool smaller = r.sceneWidth != r.width || r.sceneHeight != r.height;
+  r.scaled.drawing = !r.blur.drawing && smaller && r.PrepareScaleTarget();
+  if (smaller && !r.blur.drawing && !r.scaled.drawing) r.sceneWidth = r.width, r.sceneHeight = r.height;
+  glBindFramebuffer(GL_FRAMEBUFFER, r.blur.drawing     ? r.blur.frameBuffer[r.blur.current]
+                                    : r.scaled.drawing ? r.scaled.frameBuffer
+                                                       : 0);
+  glViewport(0, 0, r.sceneWidth, r.sceneHeight);
   glDepthMask(GL_TRUE);
   glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -758,8 +769,8 @@ bool Renderer::Impl::SkyMagnified(const Sphere& s) {
   const Image* picture = TexturePicture(res.material);
   if (!picture) return false;
   const glm::vec2 scale = glm::abs(res.material->textureScale);
-  const float pixelsPerRadianX = 0.5f * static_cast<float>(width) * projection[0][0];
-  const float pixelsPerRadianY = 0.5f * static_cast<float>(height) * projection[1][1];
+  const float pixelsPerRadianX = 0.5f * static_cast<float>(sceneWidth) * projection[0][0];
+  const float pixelsPerRadianY = 0.5f * static_cast<float>(sceneHeight) * projection[1][1];
   const float pi = glm::pi<float>();
   return static_cast<float>(picture->width) * scale.x / (2.0f * pi) <= pixelsPerRadianX &&
          static_cast<float>(picture->height) * scale.y / pi <= pixelsPerRadianY;
@@ -959,16 +970,70 @@ void Renderer::FinishScene() {
   } else {
     r.blur.history = 0;  // a frame without blur: the history is out of date
   }
+  if (r.scaled.drawing) {
+    // Counted with the blur: the one pass that carries the scene onto the frame.
+    r.EnterPass(RenderPass::MotionBlur);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.scaled.frameBuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, r.scaled.width, r.scaled.height, 0, 0, r.width, r.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    r.scaled.drawing = false;
+  }
+  glViewport(0, 0, r.width, r.height);
   r.EnterPass(RenderPass::Hud);
   r.DrawHud(*this);
   r.hud.clear();
   r.EnterPass(RenderPass::Other);
 }
 
+bool Renderer::Impl::PrepareScaleTarget() {
+  if (scaled.broken) return false;
+  if (scaled.frameBuffer && scaled.width == sceneWidth && scaled.height == sceneHeight) return true;
+  FreeScaleTarget();
+  glGenRenderbuffers(1, &scaled.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, scaled.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, sceneWidth, sceneHeight);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenTextures(1, &scaled.color);
+  glBindTexture(GL_TEXTURE_2D, scaled.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneWidth, sceneHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &scaled.frameBuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled.frameBuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaled.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, scaled.depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    Log("RENDER", "the render scale's frame buffer is not complete; the scene is drawn at full size");
+    FreeScaleTarget();
+    scaled.broken = true;
+    return false;
+  }
+  scaled.width = sceneWidth;
+  scaled.height = sceneHeight;
+  return true;
+}
+
+void Renderer::Impl::FreeScaleTarget() {
+  if (scaled.frameBuffer) glDeleteFramebuffers(1, &scaled.frameBuffer);
+  gpu::FreeTexture(scaled.color);
+  if (scaled.depth) glDeleteRenderbuffers(1, &scaled.depth);
+  scaled.frameBuffer = scaled.color = scaled.depth = 0;
+  scaled.width = scaled.height = 0;
+}
+
 bool Renderer::Impl::PrepareBlurRing() {
   if (blur.broken) return false;
-  if (blur.frameBuffer[0] && blur.width == width && blur.height == height) return true;
+  const bool stretched = sceneWidth != width || sceneHeight != height;
+  if (blur.frameBuffer[0] && blur.width == sceneWidth && blur.height == sceneHeight && blur.stretched == stretched)
+    return true;
   FreeBlurRing();
+  const int width = sceneWidth, height = sceneHeight;
+  // At the frame's size each pixel is one texel: no filtering to pay for.
+  const GLint filter = stretched ? GL_LINEAR : GL_NEAREST;
   glGenRenderbuffers(1, &blur.depth);
   glBindRenderbuffer(GL_RENDERBUFFER, blur.depth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
@@ -978,8 +1043,8 @@ bool Renderer::Impl::PrepareBlurRing() {
     glGenTextures(1, &blur.color[i]);
     glBindTexture(GL_TEXTURE_2D, blur.color[i]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &blur.frameBuffer[i]);
@@ -998,6 +1063,7 @@ bool Renderer::Impl::PrepareBlurRing() {
   }
   blur.width = width;
   blur.height = height;
+  blur.stretched = stretched;
   blur.history = 0;
   return true;
 }
@@ -1017,6 +1083,7 @@ void Renderer::ShowBlurredFrame() {
   Impl& r = *impl_;
   Impl::BlurRing& b = r.blur;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, r.width, r.height);
   // Shown = (1 - s) * this frame + s * the frame shown before, unrolled.
   const float s = std::clamp(r.view.motionBlur, 0.0f, 1.0f);
   glm::vec3 weights(1.0f, 0.0f, 0.0f);

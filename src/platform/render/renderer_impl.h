@@ -118,7 +118,18 @@ struct Renderer::Impl {
     int history = 0;     // how many of the others hold the frames just before (0..2)
     bool drawing = false;  // this frame draws into the ring
     bool broken = false;   // the frame buffers could not be made: no blur
+    bool stretched = false;  // drawn smaller than the frame: shown filtered
   } blur;
+  // A scene drawn smaller than the frame (and not blurred) goes into this
+  // frame buffer, stretched over the frame by FinishScene.
+  struct ScaleTarget {
+    unsigned frameBuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    bool drawing = false;
+    bool broken = false;
+  } scaled;
+  bool PrepareScaleTarget();
+  void FreeScaleTarget();
   bool PrepareBlurRing();
   void FreeBlurRing();
   std::unordered_map<const Material*, ShaderProgram*> programs;
@@ -126,7 +137,8 @@ struct Renderer::Impl {
   MaterialLibrary* materials = nullptr;
   MaterialLibrary own;  // made from texture names that no library has
 
-  int width = 1, height = 1;
+  int width = 1, height = 1;            // the frame's
+  int sceneWidth = 1, sceneHeight = 1;  // the 3D scene's (smaller with a render scale)
   ViewSettings view;
   glm::mat4 viewMatrix{1.0f}, projection{1.0f};
   glm::vec3 cameraPosition{0.0f};
