@@ -48,6 +48,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   r.Variant(0);  // the plainest program, to fail here when the shaders do not compile
   r.FlatVariant(0, false);
   r.blurProgram = gpu::CompileProgram(shaders::kFlatVertex, shaders::kBlurFragment, "blur shader");
+  r.stretchProgram = gpu::CompileProgram(shaders::kStretchVertex, shaders::kStretchFragment, "stretch shader");
   glGenSamplers(1, &r.magnifySampler);
   glSamplerParameteri(r.magnifySampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glSamplerParameteri(r.magnifySampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -102,6 +103,7 @@ Renderer::~Renderer() {
   for (auto& [key, v] : r.meshVariants) glDeleteProgram(v.program);
   for (auto& [key, p] : r.flatVariants) glDeleteProgram(p);
   glDeleteProgram(r.blurProgram);
+  glDeleteProgram(r.stretchProgram);
   glDeleteSamplers(1, &r.magnifySampler);
   glDeleteProgram(r.particleProgram);
 }
@@ -973,10 +975,9 @@ void Renderer::FinishScene() {
   if (r.scaled.drawing) {
     // Counted with the blur: the one pass that carries the scene onto the frame.
     r.EnterPass(RenderPass::MotionBlur);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.scaled.frameBuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, r.scaled.width, r.scaled.height, 0, 0, r.width, r.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, r.width, r.height);
+    r.DrawStretched(r.scaled.color);
     r.scaled.drawing = false;
   }
   glViewport(0, 0, r.width, r.height);
@@ -997,8 +998,13 @@ bool Renderer::Impl::PrepareScaleTarget() {
   glGenTextures(1, &scaled.color);
   glBindTexture(GL_TEXTURE_2D, scaled.color);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneWidth, sceneHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Stretched texel for texel: the software rasterizer does that in about
+  // half the time of a filtered stretch (a glBlitFramebuffer is slower
+  // still), and the point of a smaller scene is speed.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
   glGenFramebuffers(1, &scaled.frameBuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, scaled.frameBuffer);
@@ -1017,6 +1023,26 @@ bool Renderer::Impl::PrepareScaleTarget() {
   return true;
 }
 
+void Renderer::Impl::DrawStretched(unsigned texture) {
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  UseProgram(stretchProgram);
+  const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
+  glUniformMatrix4fv(Uniform(stretchProgram, "uProjection"), 1, GL_FALSE, glm::value_ptr(ortho));
+  glUniform1i(Uniform(stretchProgram, "uScene"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(flatVao);
+  glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float quad[] = {0, 0, 0, 1, w, 0, 1, 1, w, h, 1, 0, 0, 0, 0, 1, w, h, 1, 0, 0, h, 0, 0};
+  DrawFlat(quad, std::size(quad));
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
 void Renderer::Impl::FreeScaleTarget() {
   if (scaled.frameBuffer) glDeleteFramebuffers(1, &scaled.frameBuffer);
   gpu::FreeTexture(scaled.color);
@@ -1027,13 +1053,9 @@ void Renderer::Impl::FreeScaleTarget() {
 
 bool Renderer::Impl::PrepareBlurRing() {
   if (blur.broken) return false;
-  const bool stretched = sceneWidth != width || sceneHeight != height;
-  if (blur.frameBuffer[0] && blur.width == sceneWidth && blur.height == sceneHeight && blur.stretched == stretched)
-    return true;
+  if (blur.frameBuffer[0] && blur.width == sceneWidth && blur.height == sceneHeight) return true;
   FreeBlurRing();
   const int width = sceneWidth, height = sceneHeight;
-  // At the frame's size each pixel is one texel: no filtering to pay for.
-  const GLint filter = stretched ? GL_LINEAR : GL_NEAREST;
   glGenRenderbuffers(1, &blur.depth);
   glBindRenderbuffer(GL_RENDERBUFFER, blur.depth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
@@ -1043,8 +1065,9 @@ bool Renderer::Impl::PrepareBlurRing() {
     glGenTextures(1, &blur.color[i]);
     glBindTexture(GL_TEXTURE_2D, blur.color[i]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    // Nearest also when the scene is drawn smaller (see PrepareScaleTarget).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &blur.frameBuffer[i]);
@@ -1063,7 +1086,6 @@ bool Renderer::Impl::PrepareBlurRing() {
   }
   blur.width = width;
   blur.height = height;
-  blur.stretched = stretched;
   blur.history = 0;
   return true;
 }

@@ -109,6 +109,7 @@ struct Renderer::Impl {
   std::vector<GlyphQuad> glyphScratch;
   unsigned magnifySampler = 0;  // bilinear without mipmaps, for pictures drawn at least at their size
   unsigned blurProgram = 0;
+  unsigned stretchProgram = 0;
   // Motion blur: a blurred frame is drawn into one of three frame buffers in
   // turn and shown mixed with the two before it, in one pass without a copy.
   struct BlurRing {
@@ -118,7 +119,6 @@ struct Renderer::Impl {
     int history = 0;     // how many of the others hold the frames just before (0..2)
     bool drawing = false;  // this frame draws into the ring
     bool broken = false;   // the frame buffers could not be made: no blur
-    bool stretched = false;  // drawn smaller than the frame: shown filtered
   } blur;
   // A scene drawn smaller than the frame (and not blurred) goes into this
   // frame buffer, stretched over the frame by FinishScene.
@@ -130,6 +130,8 @@ struct Renderer::Impl {
   } scaled;
   bool PrepareScaleTarget();
   void FreeScaleTarget();
+  // Draws a picture of the scene over the whole frame (bound: frame buffer 0).
+  void DrawStretched(unsigned texture);
   bool PrepareBlurRing();
   void FreeBlurRing();
   std::unordered_map<const Material*, ShaderProgram*> programs;

@@ -1,6 +1,7 @@
 // A render scale below 1 draws the 3D scene into a smaller picture stretched
-// over the frame (its edges soften), while the screen-space layer is drawn
-// at the frame's own size, pixel for pixel as without the scale.
+// over the frame (at a half, each of its pixels covers two by two), while
+// the screen-space layer is drawn at the frame's own size, pixel for pixel
+// as without the scale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,14 +24,14 @@ struct Picture {
   }
 };
 
-// The largest colour step between neighbours along row y, from x0 to x1.
-int LargestStep(const Picture& p, int y, int x0, int x1) {
-  int most = 0;
-  for (int x = x0; x < x1; ++x) {
-    const glm::ivec3 d = glm::abs(p.At(x + 1, y) - p.At(x, y));
-    most = std::max(most, d.r + d.g + d.b);
-  }
-  return most;
+// Pixels of the region (x0, y0)-(x1, y1) that differ from the other pixel
+// of their two-by-two block.
+int UnpairedPixels(const Picture& p, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; y += 2)
+    for (int x = x0; x < x1; x += 2)
+      n += (p.At(x, y) != p.At(x + 1, y)) + (p.At(x, y) != p.At(x, y + 1)) + (p.At(x, y) != p.At(x + 1, y + 1));
+  return n;
 }
 
 class RenderScaleTest : public ::testing::Test {
@@ -85,11 +86,11 @@ class RenderScaleTest : public ::testing::Test {
 TEST_F(RenderScaleTest, TheSceneIsStretchedAndTheHudStaysSharp) {
   const Picture full = Draw(1.0f), half = Draw(0.5f), full_again = Draw(1.0f);
   const int row = kHeight / 2 + 40;
-  // The plane's edge: one hard step at full size, a soft ramp at half.
-  const int sharp = LargestStep(full, row, 100, 220);
-  ASSERT_GT(sharp, 300) << "the plane's edge is not in the middle of the frame";
-  EXPECT_LT(LargestStep(half, row, 100, 220), sharp * 3 / 4);
-  EXPECT_EQ(LargestStep(full_again, row, 100, 220), sharp);
+  // Along the plane's slanted edge every pixel is its own at full size; at
+  // half size the blocks of two by two are one colour.
+  ASSERT_GT(UnpairedPixels(full, 100, 100, 220, 200), 20) << "the plane's edge is not in the middle of the frame";
+  EXPECT_EQ(UnpairedPixels(half, 100, 100, 220, 200), 0);
+  EXPECT_EQ(full_again.rgba, full.rgba);
   // The scene fills the whole frame at either scale: the plane still begins
   // at the left and the background still shows at the right.
   for (const Picture* p : {&full, &half}) {
