@@ -15,17 +15,10 @@ namespace {
 
 constexpr long kStarted = 60;
 
-struct Cursor {
-  float x = 0, y = 0;  // screen pixels
-};
+using Cursor = e2e::MenuCursor;
 
-// Moves the menu cursor to a line (design pixels) and clicks it; the frame after.
 long ClickAt(std::vector<std::string>& input, Cursor& c, long frame, float designX, float designY) {
-  const float tx = e2e::DesignToScreenX(designX), ty = e2e::DesignToScreenY(designY);
-  frame = e2e::MoveMenuCursor(input, frame, c.x, c.y, tx, ty);
-  c = {tx, ty};
-  input.push_back(std::to_string(frame + 2) + " click");
-  return frame + 20;
+  return c.ClickAt(input, frame, designX, designY, 18);
 }
 
 long Tap(std::vector<std::string>& input, long frame, const std::string& key) {

@@ -88,7 +88,7 @@ std::vector<MenuPage> MenuPages() {
                     Column(0, 5, "Прыжок", "key_jump"), Column(0, 6, "Взять, открыть", "key_use"),
                     Column(1, 0, "Пистолет", "key_weapon1"), Column(1, 1, "Винтовка", "key_weapon2"),
                     Column(1, 2, "Гранаты", "key_weapon3"), Column(1, 3, "Заряды", "key_weapon4"),
-                    Column(1, 4, "Мышь: скорость", "mouse_sensitivity"), Column(1, 5, "Мышь: вверх-вниз наоборот", "invert_mouse"),
+                    Column(1, 4, "Мышь: скорость", "mouse_sensitivity"), Column(1, 5, "Мышь: инверсия", "invert_mouse"),
                     Column(1, 6, "По умолчанию", "keys_default"), BackLeft("Назад", "НАСТРОЙКИ")}});
   return pages;
 }

@@ -987,31 +987,49 @@ void Renderer::FinishScene() {
   r.EnterPass(RenderPass::Other);
 }
 
-bool Renderer::Impl::PrepareScaleTarget() {
-  if (scaled.broken) return false;
-  if (scaled.frameBuffer && scaled.width == sceneWidth && scaled.height == sceneHeight) return true;
-  FreeScaleTarget();
-  glGenRenderbuffers(1, &scaled.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, scaled.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, sceneWidth, sceneHeight);
+namespace {
+
+// The depth and stencil of a frame buffer the scene is drawn into.
+unsigned MakeDepthStencil(int width, int height) {
+  unsigned depth = 0;
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  glGenTextures(1, &scaled.color);
-  glBindTexture(GL_TEXTURE_2D, scaled.color);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneWidth, sceneHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  // Stretched texel for texel: the software rasterizer does that in about
-  // half the time of a filtered stretch (a glBlitFramebuffer is slower
-  // still), and the point of a smaller scene is speed.
+  return depth;
+}
+
+// A frame buffer the scene is drawn into, with its colour as a texture that
+// is read back texel for texel: at the frame's size one texel is one pixel,
+// and a smaller scene stretched without filtering costs the software
+// rasterizer about half a filtered stretch (a glBlitFramebuffer more still);
+// a smaller scene is chosen for speed. False when it is not complete.
+bool MakeSceneTarget(int width, int height, unsigned depth, unsigned& frameBuffer, unsigned& color) {
+  glGenTextures(1, &color);
+  glBindTexture(GL_TEXTURE_2D, color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glGenFramebuffers(1, &scaled.frameBuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, scaled.frameBuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaled.color, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, scaled.depth);
+  glGenFramebuffers(1, &frameBuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
+}
+
+}  // namespace
+
+bool Renderer::Impl::PrepareScaleTarget() {
+  if (scaled.broken) return false;
+  if (scaled.frameBuffer && scaled.width == sceneWidth && scaled.height == sceneHeight) return true;
+  FreeScaleTarget();
+  scaled.depth = MakeDepthStencil(sceneWidth, sceneHeight);
+  const bool complete = MakeSceneTarget(sceneWidth, sceneHeight, scaled.depth, scaled.frameBuffer, scaled.color);
   if (!complete) {
     Log("RENDER", "the render scale's frame buffer is not complete; the scene is drawn at full size");
     FreeScaleTarget();
@@ -1056,28 +1074,10 @@ bool Renderer::Impl::PrepareBlurRing() {
   if (blur.frameBuffer[0] && blur.width == sceneWidth && blur.height == sceneHeight) return true;
   FreeBlurRing();
   const int width = sceneWidth, height = sceneHeight;
-  glGenRenderbuffers(1, &blur.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, blur.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  blur.depth = MakeDepthStencil(width, height);
   bool complete = true;
-  for (int i = 0; i < 3; ++i) {
-    glGenTextures(1, &blur.color[i]);
-    glBindTexture(GL_TEXTURE_2D, blur.color[i]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    // Nearest also when the scene is drawn smaller (see PrepareScaleTarget).
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenFramebuffers(1, &blur.frameBuffer[i]);
-    glBindFramebuffer(GL_FRAMEBUFFER, blur.frameBuffer[i]);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blur.color[i], 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, blur.depth);
-    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  }
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  for (int i = 0; i < 3; ++i)
+    complete = MakeSceneTarget(width, height, blur.depth, blur.frameBuffer[i], blur.color[i]) && complete;
   if (!complete) {
     Log("RENDER", "the motion blur's frame buffers are not complete; the blur is off");
     FreeBlurRing();
