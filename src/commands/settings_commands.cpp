@@ -172,7 +172,7 @@ bool RunSettingsCommand(std::string_view command) {
 std::string SettingValueText(std::string_view key) {
   const T_Player_Settings& s = PlayerSettings;
   if (const int action = KeyActionOf(key); action >= 0)
-    return action == Input.Awaited ? "нажмите клавишу…" : KeyText(s.Keys[static_cast<size_t>(action)]);
+    return action == Input.Awaited ? "нажмите…" : KeyText(s.Keys[static_cast<size_t>(action)]);
   if (key == "window") return std::to_string(s.WindowWidth) + " × " + std::to_string(s.WindowHeight);
   if (key == "fullscreen") return s.FullScreen ? "да" : "нет";
   if (key == "shadows")
@@ -232,6 +232,19 @@ void UpdateSettingValues(T_Game_Menu& menu, platform::Node* root, platform::Font
   const bool shown = menu.Active && !menu.EditMode && menu.DesignWidth > 0 && menu.DesignHeight > 0;
   root->SetVisible(shown);
   if (!shown) return;
+  // The texts are made again only when something they show has changed:
+  // an open menu makes no allocation a frame.
+  struct Shown {
+    const T_Game_Menu* menu = nullptr;
+    std::string page;
+    int count = -1, width = 0, height = 0, awaited = -1;
+    unsigned long long revision = ~0ull;
+  };
+  static Shown last;
+  if (last.menu == &menu && last.page == menu.PageFile && last.count == menu.Count && last.width == menu.ScreenWidth &&
+      last.height == menu.ScreenHeight && last.awaited == Input.Awaited && last.revision == PlayerSettingsRevision())
+    return;
+  last = {&menu, menu.PageFile, menu.Count, menu.ScreenWidth, menu.ScreenHeight, Input.Awaited, PlayerSettingsRevision()};
   const float kx = static_cast<float>(menu.ScreenWidth) / static_cast<float>(menu.DesignWidth);
   const float ky = static_cast<float>(menu.ScreenHeight) / static_cast<float>(menu.DesignHeight);
   // The text keeps to the page's proportions at any window size.

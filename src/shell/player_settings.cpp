@@ -23,6 +23,7 @@ struct T_Settings_Store {
   fs::path File;            // empty: nowhere to keep them (no folder)
 };
 T_Settings_Store Store;
+unsigned long long Revision = 0;
 
 constexpr const char* kKeyNames[kKeyActionCount] = {"forward", "backward", "left", "right", "run", "jump",
                                                      "use", "weapon1", "weapon2", "weapon3", "weapon4"};
@@ -224,6 +225,7 @@ void LoadPlayerSettings(const fs::path& folder, const std::vector<std::string>& 
     }
   }
   PlayerSettings = Store.Saved;
+  ++Revision;
   for (const std::string& option : overrides) {
     const size_t eq = option.find('=');
     if (eq == std::string::npos || !SetSetting(PlayerSettings, option.substr(0, eq), option.substr(eq + 1)))
@@ -232,6 +234,7 @@ void LoadPlayerSettings(const fs::path& folder, const std::vector<std::string>& 
 }
 
 void OverridePlayerSetting(std::string_view key, std::string_view value) {
+  ++Revision;
   if (!SetSetting(PlayerSettings, key, value))
     platform::Log("SETTINGS", "this run's " + std::string(key) + " '" + std::string(value) + "' is not taken");
 }
@@ -239,6 +242,7 @@ void OverridePlayerSetting(std::string_view key, std::string_view value) {
 void ChangePlayerSettings(const std::function<void(T_Player_Settings& s)>& change) {
   change(PlayerSettings);
   change(Store.Saved);
+  ++Revision;
   SavePlayerSettings();
 }
 
@@ -254,4 +258,5 @@ bool SavePlayerSettings() {
 }
 
 const T_Player_Settings& SavedPlayerSettings() { return Store.Saved; }
+unsigned long long PlayerSettingsRevision() { return Revision; }
 fs::path PlayerSettingsFile() { return Store.File; }

@@ -77,6 +77,9 @@ void OverridePlayerSetting(std::string_view key, std::string_view value);
 // keeps, which is then written whole (or, when it cannot be, logged and kept
 // for the next try).
 void ChangePlayerSettings(const std::function<void(T_Player_Settings& s)>& change);
+// Counts the changes to PlayerSettings made through this file's functions
+// (what shows the settings redraws only when it moves).
+unsigned long long PlayerSettingsRevision();
 // Writes what the file keeps; false (logged) when it cannot be written.
 bool SavePlayerSettings();
 // What the file keeps (for tests).

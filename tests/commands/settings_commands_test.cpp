@@ -111,7 +111,7 @@ TEST_F(SettingsCommandsTest, AHeldButtonChangesASettingOnceAClick) {
 TEST_F(SettingsCommandsTest, AKeyLineTakesTheNextKeyAndSwapsOneInUse) {
   RunCommand("НАСТРОЙКА>key_forward>");
   EXPECT_EQ(KeyAwaited(), "key_forward");
-  EXPECT_EQ(SettingValueText("key_forward"), "нажмите клавишу…");
+  EXPECT_EQ(SettingValueText("key_forward"), "нажмите…");
   Frame();  // nothing pressed: it waits
   EXPECT_EQ(KeyAwaited(), "key_forward");
   Frame({Key::Up});
