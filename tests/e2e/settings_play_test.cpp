@@ -131,3 +131,35 @@ TEST(SettingsPlay, AMovedKeyWalksTheHeroAndASwappedKeyKeepsWorking) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(at[static_cast<size_t>(i)], (*c.same_as)[static_cast<size_t>(i)], 0.11);
   }
 }
+
+TEST(SettingsPlay, TheMouseSpeedAndItsTurnedRoundAxisSteerTheLook) {
+  const auto folder = e2e::FreshGameFolder("settings_mouse");
+  e2e::WriteConsole(folder, {"1", "LEVEL1"});
+  auto look = [&](const std::string& file, int dx, int dy) {
+    const auto dir = folder / ("settings-" + std::to_string(std::hash<std::string>{}(file)));
+    e2e::fs::create_directories(dir);
+    std::ofstream(dir / "settings.txt") << file;
+    const auto run = RunHeadless(folder, {"--frames", std::to_string(kStarted + 10), "--settings-dir", dir.string()},
+                                 {std::to_string(kStarted) + " move " + std::to_string(dx) + " " + std::to_string(dy)});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return run.State("look");
+  };
+  const std::string still = look("", 0, 0);
+  struct Case {
+    const char* name;
+    std::string file;
+    int dx, dy;
+    int same_dx, same_dy;  // the move that looks the same at the usual settings
+  } cases[] = {
+      {"twice as fast", "mouse_sensitivity = 200\n", 60, 0, 120, 0},
+      {"half as fast", "mouse_sensitivity = 50\n", 0, 60, 0, 30},
+      {"the vertical axis turned round", "invert_mouse = on\n", 0, 40, 0, -40},
+      {"turned round, the turn as it was", "invert_mouse = on\n", 60, 0, 60, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string seen = look(c.file, c.dx, c.dy);
+    EXPECT_NE(seen, still);
+    EXPECT_EQ(seen, look("", c.same_dx, c.same_dy));
+  }
+}
