@@ -149,8 +149,19 @@ bool RunSettingsCommand(std::string_view command) {
     platform::Log("SETTINGS", "keys and mouse as they came");
     return true;
   }
-  if (const int action = KeyActionOf(key); action >= 0 && value.empty()) {
-    Input.Awaited = action;
+  if (const int action = KeyActionOf(key); action >= 0) {
+    if (value.empty()) {
+      Input.Awaited = action;
+      return true;
+    }
+    // A key given in the command is swapped in as a pressed one would be.
+    T_Player_Settings check = PlayerSettings;
+    if (!SetSetting(check, key, value)) {
+      platform::Log("SETTINGS", "command '" + std::string(command) + "': " + key + " does not take '" + value + "'");
+      return true;
+    }
+    const Key given = check.Keys[static_cast<size_t>(action)];
+    ChangePlayerSettings([&](T_Player_Settings& s) { BindKey(s, action, given); });
     return true;
   }
   T_Player_Settings changed = PlayerSettings;

@@ -206,7 +206,9 @@ std::vector<std::string> TakeSettingOverrides(std::vector<std::string>& args) {
 
 void LoadPlayerSettings(const fs::path& folder, const std::vector<std::string>& overrides) {
   Store = {};
-  Store.File = folder.empty() ? fs::path() : folder / kSettingsFileName;
+  // Absolute: loaders change the current folder, and a change is saved at once.
+  std::error_code absolute_error;
+  Store.File = folder.empty() ? fs::path() : fs::absolute(folder, absolute_error) / kSettingsFileName;
   std::error_code ec;
   if (!Store.File.empty() && fs::exists(fs::symlink_status(Store.File, ec))) {
     std::vector<std::string> problems;

@@ -127,6 +127,14 @@ TEST_F(SettingsCommandsTest, AKeyLineTakesTheNextKeyAndSwapsOneInUse) {
   EXPECT_EQ(Bound(T_Key_Action::Backward), Key::Up);
   EXPECT_EQ(SavedPlayerSettings().Keys, PlayerSettings.Keys);
 
+  // A key given in the command is swapped in the same way.
+  RunCommand("НАСТРОЙКА>key_jump>S>");
+  EXPECT_EQ(Bound(T_Key_Action::Jump), Key::S);
+  EXPECT_EQ(Bound(T_Key_Action::Forward), Key::Space);
+  RunCommand("НАСТРОЙКА>key_jump>Escape>");  // not a key an action may have
+  EXPECT_EQ(Bound(T_Key_Action::Jump), Key::S);
+  RunCommand("НАСТРОЙКА>keys_default>");
+
   // Escape cancels, and this press of it does nothing else.
   RunCommand("НАСТРОЙКА>key_jump>");
   Frame({Key::Escape});
