@@ -3,11 +3,12 @@
 // hook with glFinish every frame, beside a calibration pass in the same
 // process (one full-screen textured quad). Cases: the main menu, level 1
 // standing, level 1 walking a fixed route with mouse turns, level 1 with
-// shadows on, and level 1 with bots in view. Each case runs in a child
+// shadows on, level 1 with bots in view, and the walk with the settings of a
+// slow machine (no motion blur, no shadows, the scene at 75 %). Each case runs in a child
 // process of its own (the game's state is global) and may be repeated; the
 // table gives medians. Ratios to the calibration pass are what to compare.
 //
-//   bench_game_fps [--data FOLDER] [--frames N] [--repeat R] [--split] [--case NAME]...
+//   bench_game_fps [--data FOLDER] [--frames N] [--repeat R] [--split] [--case NAME]... [--set KEY=VALUE]...
 //   bench_game_fps --compare BEFORE.png AFTER.png   (screenshots, block by block)
 //
 // --data    a game folder made by make-gamedata (default: one is made in /tmp)
@@ -15,7 +16,8 @@
 // --repeat  runs of each case (default 1); the table shows the medians
 // --split   also time each pass (sky, level, characters...) in extra frames
 //           that wait for the rasterizer at every change of pass
-// --case    run only these cases (menu, standing, walking, shadows, bots)
+// --case    run only these cases (menu, standing, walking, shadows, bots, low)
+// --set     a player's setting for every case (KEY=VALUE, as the game's --set)
 //
 // For steady figures: a Release build, LP_NUM_THREADS=1, nothing else running.
 #include <execinfo.h>
@@ -59,6 +61,8 @@ struct Case {
   const char* startCommand;  // the console file's second line
   bool shadows;              // the shadow question answered OK
   long firstFrame;           // measuring starts here (start-up, question and water check are over)
+  bool walks = false;        // the walking route
+  const char* settings = "";  // the player's settings of the run, "key=value" apart by blanks
 };
 
 // At a fixed 0.02 s a frame: the start-up runs at frame 25, the shadow question
@@ -66,9 +70,11 @@ struct Case {
 const Case kCases[] = {
     {"menu", "ГЛАВНОЕ МЕНЮ", false, 60},
     {"standing", "LEVEL1", false, 250},
-    {"walking", "LEVEL1", false, 250},
+    {"walking", "LEVEL1", false, 250, true},
     {"shadows", "LEVEL1", true, 250},
     {"bots", "LEVEL1", false, 250},
+    // What a player on a slow machine chooses: the walk with less picture.
+    {"low", "LEVEL1", false, 250, true, "motion_blur=off shadows=off render_scale=75"},
 };
 
 double CpuSeconds() {
@@ -129,7 +135,7 @@ int PlaceBots() {
   return placed;
 }
 
-int RunCase(const Case& c, const fs::path& data, long frames, bool split) {
+int RunCase(const Case& c, const fs::path& data, long frames, bool split, const std::vector<std::string>& extra) {
   const fs::path folder = fs::temp_directory_path() / ("game_fps_" + std::string(c.name) + "_" + std::to_string(::getpid()));
   std::error_code ec;
   fs::remove_all(folder, ec);
@@ -140,7 +146,7 @@ int RunCase(const Case& c, const fs::path& data, long frames, bool split) {
   }
   std::ofstream(folder / "Console") << "1\r\n" << platform::Utf8ToCp1251(c.startCommand) << "\r\n";
   const fs::path script = folder / "bench_input.txt";
-  std::ofstream(script) << (std::string(c.name) == "walking" ? WalkingScript(c.firstFrame, 2 * frames) : "");
+  std::ofstream(script) << (c.walks ? WalkingScript(c.firstFrame, 2 * frames) : "");
   fs::current_path(folder);
 
   std::unique_ptr<platform::CalibrationPass> calibration;
@@ -195,9 +201,15 @@ int RunCase(const Case& c, const fs::path& data, long frames, bool split) {
     lastCpu = CpuSeconds();
     AllocCounter.counting = frame >= c.firstFrame;
   };
-  const int rc = RunGame({"--window", "1280x1024", "--fixed-dt", "0.02", "--seed", "1", "--frames",
-                          std::to_string(lastFrame + 1), "--answer-dialogs", c.shadows ? "ok" : "cancel", "--input",
-                          script.string()});
+  // A settings folder of the run's own: the player's are never read.
+  std::vector<std::string> args = {"--window", "1280x1024", "--fixed-dt", "0.02", "--seed", "1", "--frames",
+                                   std::to_string(lastFrame + 1), "--answer-dialogs", c.shadows ? "ok" : "cancel",
+                                   "--input", script.string(), "--settings-dir", (folder / "player-settings").string()};
+  fs::create_directories(folder / "player-settings", ec);
+  std::istringstream settings(c.settings);
+  for (std::string s; settings >> s;) args.insert(args.end(), {"--set", s});
+  for (const std::string& s : extra) args.insert(args.end(), {"--set", s});
+  const int rc = RunGame(args);
   AllocCounter.counting = false;
   AfterFrameHook = nullptr;
   fs::current_path(fs::temp_directory_path());
@@ -318,6 +330,7 @@ int main(int argc, char** argv) {
   int repeat = 1;
   bool split = false;
   std::vector<std::string> only;
+  std::vector<std::string> extra;  // settings of every case
   std::string childCase;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -326,11 +339,12 @@ int main(int argc, char** argv) {
     else if (a == "--frames" && more) frames = std::max(10L, std::stol(args[++i]));
     else if (a == "--repeat" && more) repeat = std::max(1, std::stoi(args[++i]));
     else if (a == "--split") split = true;
+    else if (a == "--set" && more) extra.push_back(args[++i]);
     else if (a == "--case" && more) only.push_back(args[++i]);
     else if (a == "--run-case" && more) childCase = args[++i];
     else if (a == "--compare" && i + 2 < args.size()) return Compare(args[i + 1], args[i + 2]);
     else {
-      std::fprintf(stderr, "usage: bench_game_fps [--data FOLDER] [--frames N] [--repeat R] [--split] [--case NAME]...\n");
+      std::fprintf(stderr, "usage: bench_game_fps [--data FOLDER] [--frames N] [--repeat R] [--split] [--case NAME]... [--set KEY=VALUE]...\n");
       return 2;
     }
   }
@@ -340,7 +354,7 @@ int main(int argc, char** argv) {
   if (const char* trace = std::getenv("GAME_FPS_TRACE_ALLOCS")) AllocCounter.traceLeft = std::atoi(trace);
   if (!childCase.empty()) {
     for (const Case& c : kCases)
-      if (childCase == c.name) return RunCase(c, fs::absolute(data), frames, split);
+      if (childCase == c.name) return RunCase(c, fs::absolute(data), frames, split, extra);
     std::fprintf(stderr, "game_fps: no case %s\n", childCase.c_str());
     return 2;
   }
@@ -373,6 +387,7 @@ int main(int argc, char** argv) {
       std::vector<std::string> argv = {self.string(), "--run-case", c.name, "--data", data.string(), "--frames",
                                        std::to_string(frames)};
       if (split) argv.push_back("--split");
+      for (const std::string& e : extra) argv.insert(argv.end(), {"--set", e});
       const platform::ProcessResult p = platform::RunProcess(argv, fs::temp_directory_path(), std::nullopt, 0);
       std::istringstream out(p.output);
       std::string line;
@@ -424,6 +439,17 @@ int main(int argc, char** argv) {
             calibCpu.push_back(std::atof(f.at("calib_cpu").c_str()));
   std::printf("calibration (one full-screen textured quad): %.2f ms, %.2f CPU ms (median of %zu runs)\n",
               Median(calibWall), Median(calibCpu), calibWall.size());
+  // The slow machine's settings against the full picture, in this run.
+  const std::vector<Fields>* walking = nullptr;
+  const std::vector<Fields>* low = nullptr;
+  for (const auto& [name, runs] : results) {
+    if (runs.empty() || runs.front().count("reason")) continue;
+    if (name == "walking") walking = &runs;
+    if (name == "low") low = &runs;
+  }
+  if (walking && low)
+    std::printf("low / walking: %.2f of the frame's CPU time, %.2f of its wall time (the aim: at most 0.60)\n",
+                median(*low, "cpu") / median(*walking, "cpu"), median(*low, "wall") / median(*walking, "wall"));
   if (split) {
     std::printf("\nms of CPU a frame by pass (frames that wait at every change of pass)\n%-9s", "case");
     for (int p = 0; p < platform::kRenderPassCount; ++p)

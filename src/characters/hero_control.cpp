@@ -9,6 +9,7 @@
 #include "platform/scene/actor.h"
 #include "platform/scene/objects.h"
 #include "platform/window/input.h"
+#include "shell/player_settings.h"
 
 T_Mouse_Look_State MouseLookState;
 
@@ -22,7 +23,9 @@ constexpr int kWalkInterval = 35;  // ms per frame otherwise, standing included
 constexpr float kRollMax = 70.0f;  // the view tilts down at most this far
 constexpr float kRollMin = -60.0f;  // and up at most this far
 
-bool Held(char32_t latin, char32_t cyrillic) { return platform::KeyHeldChar(latin) || platform::KeyHeldChar(cyrillic); }
+// The key the player's settings give the action (a physical key: the same
+// under the Latin and the Russian layout).
+bool Held(T_Key_Action action) { return platform::KeyHeld(PlayerSettings.Keys[static_cast<size_t>(action)]); }
 
 void PlayBackward(T_Player_smd& hero) {
   PlayHeroAnimation(hero, HERO_WALK);
@@ -31,10 +34,10 @@ void PlayBackward(T_Player_smd& hero) {
 
 }  // namespace
 
-bool ForwardHeld() { return Held(U'w', U'ц'); }
-bool BackwardHeld() { return Held(U's', U'ы'); }
-bool LeftHeld() { return Held(U'a', U'ф'); }
-bool RightHeld() { return Held(U'd', U'в'); }
+bool ForwardHeld() { return Held(T_Key_Action::Forward); }
+bool BackwardHeld() { return Held(T_Key_Action::Backward); }
+bool LeftHeld() { return Held(T_Key_Action::Left); }
+bool RightHeld() { return Held(T_Key_Action::Right); }
 
 void PlayHeroAnimation(T_Player_smd& hero, int n) {
   if (!hero.Actor || n < 0 || n >= hero.Actor->AnimationCount()) return;
@@ -53,7 +56,7 @@ void HeroControl(T_Player_smd& hero, float dt) {
   if (hero.ShotNoise >= 0) hero.ShotNoise -= dt;
 
   if (!platform::KeyHeld(platform::Key::MouseLeft)) {
-    if (platform::KeyHeld(platform::Key::Shift)) {
+    if (Held(T_Key_Action::Run)) {
       if (ForwardHeld()) {
         AccelerateHero(hero, {-hero.RunAccel, 0, 0});
         hero.Moving = true;
@@ -101,7 +104,7 @@ void HeroControl(T_Player_smd& hero, float dt) {
   }
 
   HeroWeaponStep(hero, dt);
-  if (platform::KeyHeld(platform::Key::Space) && hero.Collider) hero.Collider->Jump(kJumpHeight, kJumpSpeed);
+  if (Held(T_Key_Action::Jump) && hero.Collider) hero.Collider->Jump(kJumpHeight, kJumpSpeed);
   if (hero.Moving) {
     FaceHeroModel(hero);
   } else {
@@ -124,14 +127,16 @@ void FaceHeroModel(T_Player_smd& hero) {
 
 void MouseLook(T_Player_smd& hero, int centreX, int centreY, int divisor) {
   if (divisor == 0) divisor = 1;
-  const float d = static_cast<float>(divisor);
+  // The player's mouse speed: fewer pixels a degree when faster.
+  const float d = static_cast<float>(divisor) * 100.0f / static_cast<float>(std::max(1, PlayerSettings.MouseSensitivity));
+  const float vertical = PlayerSettings.InvertMouse ? -1.0f : 1.0f;
   if (hero.Body) {
     const platform::CursorPoint c = platform::CursorPos();
     hero.Body->Turn(static_cast<float>(c.x - MouseLookState.LastX) / d);
   }
   if (hero.HeadPoint) {
     const platform::CursorPoint c = platform::CursorPos();
-    const float roll = hero.HeadPoint->RollAngle() + static_cast<float>(c.y - MouseLookState.LastY) / d;
+    const float roll = hero.HeadPoint->RollAngle() + vertical * static_cast<float>(c.y - MouseLookState.LastY) / d;
     hero.HeadPoint->SetRollAngle(std::clamp(roll, kRollMin, kRollMax));
   }
   platform::SetCursorPos(centreX, centreY);

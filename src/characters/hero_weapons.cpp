@@ -16,6 +16,7 @@
 #include "platform/scene/material.h"
 #include "platform/scene/objects.h"
 #include "platform/window/input.h"
+#include "shell/player_settings.h"
 
 const std::array<T_Weapon_Start, 5> WeaponStarts = {{
     {},
@@ -75,8 +76,9 @@ void FillWeapons(T_Player_smd& hero) {
 }
 
 void HeroWeaponStep(T_Player_smd& hero, float dt) {
-  for (char32_t key = U'1'; key <= U'4'; ++key)
-    if (platform::KeyHeldChar(key)) hero.CurrentWeapon = static_cast<int>(key - U'0');
+  for (int w = 1; w <= 4; ++w)
+    if (platform::KeyHeld(PlayerSettings.Keys[static_cast<size_t>(T_Key_Action::Weapon1) + static_cast<size_t>(w - 1)]))
+      hero.CurrentWeapon = w;
 
   if (!platform::KeyHeld(platform::Key::MouseLeft)) {
     // The first shot after a press comes one full interval later.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "characters/bot_behaviour.h"
+#include "commands/settings_commands.h"
 #include "engine/engine.h"
 #include "engine/level_loading.h"
 #include "platform/core/clock.h"
@@ -245,4 +246,5 @@ void RunCommand(std::string_view commandView) {
   if (command == "ГРАФИКА") LoadMenu(Engine.Menu, "Menu_ГРАФИКА.Menu_Save");
   if (command == "ЗВУКИ") LoadMenu(Engine.Menu, "Menu_ЗВУКИ.Menu_Save");
   if (command == "УПРАВЛЕНИЕ") LoadMenu(Engine.Menu, "Menu_УПРАВЛЕНИЕ.Menu_Save");
+  RunSettingsCommand(command);
 }

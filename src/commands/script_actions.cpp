@@ -13,6 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/scene/objects.h"
 #include "platform/window/input.h"
+#include "shell/player_settings.h"
 #include "scripts/script_points.h"
 #include "shell/fields.h"
 #include "shots/bullet_pool.h"
@@ -85,7 +86,7 @@ void TakeAmmunition(T_Player_smd& hero) {
 
 }  // namespace
 
-bool UseKeyHeld() { return platform::KeyHeldChar(U'e') || platform::KeyHeldChar(U'у'); }
+bool UseKeyHeld() { return platform::KeyHeld(PlayerSettings.Keys[static_cast<size_t>(T_Key_Action::Use)]); }
 
 bool RunScriptAction(std::string_view action, int point) {
   // Views into the action: the pass runs every frame and allocates nothing.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "characters/bot_behaviour.h"
+#include "commands/settings_commands.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -125,6 +126,7 @@ void UpdateMusic(T_GameEngine_01& engine) {
   emitter.maxDistance = 2000.0f;
   emitter.minDistance = 500.0f;
   emitter.loop = true;
+  emitter.music = true;
   // A sample that is not there is not asked for again on every frame.
   const bool have = Music.Have[wanted];
   if (emitter.sample != sample || (!emitter.playing && have)) {
@@ -195,7 +197,8 @@ void UpdateEngine(T_GameEngine_01& engine, float dt) {
   using platform::Key;
   UpdateMusic(engine);
   engine.FrameTime = dt;
-  if (platform::KeyHeld(Key::Escape)) {
+  // Escape on a settings page goes back to "Настройки" (or cancels the wait for a key).
+  if (platform::KeyHeld(Key::Escape) && !SettingsTookEscape()) {
     LoadMenu(engine.Menu, "Menu_ГЛАВНОЕ МЕНЮ.Menu_Save");
     engine.Paused = !engine.Paused;
     engine.Menu.Active = engine.Paused;

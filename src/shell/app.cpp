@@ -2,13 +2,16 @@
 // with the per-frame handler and the scene update, then drawing.
 #include "shell/app.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
+#include "commands/settings_commands.h"
 #include "engine/engine.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/scene_sound.h"
@@ -26,6 +29,7 @@
 #include "shell/input_script.h"
 #include "shell/leftovers.h"
 #include "shell/main_window.h"
+#include "shell/player_settings.h"
 #include "shell/tool_windows.h"
 #include "shots/bullet_pool.h"
 
@@ -81,7 +85,20 @@ T_RunOptions ParseOptions(std::vector<std::string>& args) {
   return o;
 }
 
-// One line of state for tests and bug reports.
+// The sizes a window can have here: the display's and the usual ones that
+// fit on it.
+std::vector<std::pair<int, int>> WindowSizesFor(std::vector<std::pair<int, int>> display) {
+  int most_w = 0, most_h = 0;
+  for (const auto& [w, h] : display) most_w = std::max(most_w, w), most_h = std::max(most_h, h);
+  for (const auto& size : UsualWindowSizes())
+    if (size.first <= most_w && size.second <= most_h) display.push_back(size);
+  std::erase_if(display, [](const auto& size) { return size.first < 320 || size.second < 240; });
+  std::sort(display.begin(), display.end());
+  display.erase(std::unique(display.begin(), display.end()), display.end());
+  return display.empty() ? UsualWindowSizes() : display;
+}
+
+// One line of state for tests and bug reports: the game's, then the settings.
 void PrintState(const T_MainWindow& form) {
   const T_Player_smd& hero = Engine.Hero;
   const int w = hero.CurrentWeapon >= 0 && hero.CurrentWeapon < 5 ? hero.CurrentWeapon : 0;
@@ -99,10 +116,12 @@ void PrintState(const T_MainWindow& form) {
               LastLoadLevel.LevelFolder.c_str(), hero.Health, hero.Cash, hero.CurrentWeapon,
               static_cast<double>(hero.Weapons[static_cast<size_t>(w)].Ammo), Engine.BotCount, alive,
               Engine.KeysLeft);
-  std::printf("points=%d active=%d arms=%.0f/%.0f/%.0f/%.0f bonus=%.0f\n", PointCount, active,
+  std::printf("points=%d active=%d arms=%.0f/%.0f/%.0f/%.0f bonus=%.0f", PointCount, active,
               static_cast<double>(hero.Weapons[1].Ammo), static_cast<double>(hero.Weapons[2].Ammo),
               static_cast<double>(hero.Weapons[3].Ammo), static_cast<double>(hero.Weapons[4].Ammo),
               static_cast<double>(hero.Bonus));
+  for (const std::string& key : SettingKeys()) std::printf(" %s=%s", key.c_str(), SettingValue(PlayerSettings, key).c_str());
+  std::printf("\n");
   std::printf("CONSOLE %s | %s\n", form.Memo1.size() > 0 ? form.Memo1[0].c_str() : "",
               form.Memo1.size() > 1 ? form.Memo1[1].c_str() : "");
   std::fflush(stdout);
@@ -123,7 +142,11 @@ void Guarded(const char* where, bool windowed, F&& step) {
 
 int RunGame(std::vector<std::string> args) {
   T_RunOptions o;
+  std::filesystem::path settings_folder;
+  std::vector<std::string> setting_overrides;
   try {
+    settings_folder = SettingsFolder(args);
+    setting_overrides = TakeSettingOverrides(args);
     o = ParseOptions(args);
     platform::SetKeyboardLayout(o.Layout);
   } catch (const std::exception& e) {
@@ -131,6 +154,21 @@ int RunGame(std::vector<std::string> args) {
     return kExitBadOptions;
   }
   if (!o.LogFile.empty()) platform::SetLogFile(o.LogFile);
+  try {
+    LoadPlayerSettings(settings_folder, setting_overrides);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Game: %s\n", e.what());
+    return kExitBadOptions;
+  }
+  if (o.Window.width > 0) {
+    // A size on the command line is for this run: a window, not saved.
+    OverridePlayerSetting("window", std::to_string(o.Window.width) + "x" + std::to_string(o.Window.height));
+    OverridePlayerSetting("fullscreen", "off");
+  } else if (!PlayerSettings.FullScreen) {
+    o.Window.width = PlayerSettings.WindowWidth;
+    o.Window.height = PlayerSettings.WindowHeight;
+  }
+  o.Window.vsync = PlayerSettings.VSync;
   // Runs that were killed leave half-written files and scratch folders.
   RemoveStaleLeftovers(platform::CurrentFolder());
   // Paths in the game's data resolve here, wherever a loader stands later.
@@ -164,6 +202,7 @@ int RunGame(std::vector<std::string> args) {
       renderer->SetMaterials(&form->GLMatLib2);
       form->Width = window->Width();
       form->Height = window->Height();
+      WindowSizeChoices = WindowSizesFor(window->DisplaySizes());
     } catch (const std::exception& e) {
       platform::Log("GAME", std::string("cannot open the window: ") + e.what());
       std::fprintf(stderr, "Game: cannot open the window (%s); try --headless\n", e.what());
@@ -204,7 +243,8 @@ int RunGame(std::vector<std::string> args) {
     // Behind a menu or while paused the world stands still, and blurring a
     // still picture over itself changes nothing: the blur's pass is spared.
     platform::ViewSettings frame_view = view;
-    if (Engine.Paused || Engine.Menu.Active) frame_view.motionBlur = 0.0f;
+    if (Engine.Paused || Engine.Menu.Active || !PlayerSettings.MotionBlur) frame_view.motionBlur = 0.0f;
+    frame_view.renderScale = static_cast<float>(PlayerSettings.RenderScale) / 100.0f;
     renderer->BeginFrame(form->Width, form->Height, frame_view);
     platform::Camera* camera = form->CameraIsLight ? form->GLCamera2 : form->GLCamera1;
     renderer->DrawScene(form->Scene, *camera);
@@ -235,6 +275,20 @@ int RunGame(std::vector<std::string> args) {
   FormShow(*form, platform::ClockSeconds());
   platform::Log("GAME", o.Headless ? "headless run" : "window " + std::to_string(form->Width) + "x" + std::to_string(form->Height));
 
+  // What the window and the sound were last given of the settings.
+  T_Player_Settings applied = PlayerSettings;
+  if (o.Window.width > 0 && window) applied.FullScreen = false;
+  auto apply_settings = [&] {
+    const T_Player_Settings& now = PlayerSettings;
+    if (sound) sound->SetVolumes(static_cast<float>(now.MusicVolume) / 100.0f, static_cast<float>(now.EffectsVolume) / 100.0f);
+    if (!window) return;
+    if (now.FullScreen != applied.FullScreen || (!now.FullScreen && (now.WindowWidth != applied.WindowWidth ||
+                                                                      now.WindowHeight != applied.WindowHeight)))
+      window->SetMode(now.FullScreen, now.WindowWidth, now.WindowHeight);
+    if (now.VSync != applied.VSync) window->SetVSync(now.VSync);
+    applied = now;
+  };
+
   T_Exit_Kind ended = T_Exit_Kind::None;
   // Frames of play for the exit summary: once the game is ready, leaving out
   // the frames that ran the one-off events (start-up, shadow question, water
@@ -253,6 +307,7 @@ int RunGame(std::vector<std::string> args) {
     }
     PlayInputFrame(script, frame);
     if (recorder) recorder->Capture(frame);
+    apply_settings();
     StepToolKeys(tools, LevelInPlay());
     sync_tools();
 

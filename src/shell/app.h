@@ -12,6 +12,8 @@
 //   --window WxH            a window of that size instead of the full screen
 //   --screenshot N:FILE     save frame N as a PNG (may be repeated)
 //   --log FILE              also write the log to FILE
+//   --settings-dir DIR      the player's settings folder (see player_settings.h)
+//   --set KEY=VALUE         a setting for this run only (may be repeated)
 // Exit codes: 0 the game is over, 3 start again (a level was chosen), 2 bad options.
 #pragma once
 #include <functional>

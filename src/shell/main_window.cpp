@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "characters/catalogue.h"
+#include "commands/settings_commands.h"
 #include "engine/engine.h"
 #include "engine/level_loading.h"
 #include "platform/core/clock.h"
@@ -75,6 +76,16 @@ void MakeWorld() {
   StepLoadingProgress(1);
   ClearBullets(BulletPool);
   StepLoadingProgress(100);
+}
+
+// A shadow choice made in the settings while a level is on screen takes
+// effect at once; "ask" keeps what the level has (the question comes at the start).
+void ApplyShadowChoice(T_MainWindow& f) {
+  const T_Shadow_Choice wanted = PlayerSettings.Shadows;
+  if (wanted == f.ShadowsApplied || f.TimerActiveShadow.Enabled()) return;
+  f.ShadowsApplied = wanted;
+  if (wanted == T_Shadow_Choice::On && !f.Shadows.GLSLShader1.enabled && !Engine.LevelMeshes.empty()) SetupShadows(f);
+  if (wanted == T_Shadow_Choice::Off) ShadowsOff(f);
 }
 
 void MenuBackgroundOpaque() {
@@ -231,7 +242,10 @@ void GLCadencer1Progress(T_MainWindow& f, double dtd) {
   Engine.Menu.ScreenWidth = f.Width;
   Engine.Menu.ScreenHeight = f.Height;
   f.GLDCEManager1->Step(dt);
+  StepSettingsInput(Engine.Menu);
   UpdateEngine(Engine, dt);
+  UpdateSettingValues(Engine.Menu, f.MenuValues, f.MenuValueFont);
+  ApplyShadowChoice(f);
   Engine.WindowWidth = f.Width;
   Engine.WindowHeight = f.Height;
   f.aim->SetPosition({f.Width / 2.0f, f.Height / 2.0f, 0});
@@ -259,7 +273,10 @@ void TimerActiveShadowTimer(T_MainWindow& f) {
   f.TimerActiveShadow.SetEnabled(false, now);
   RefreshWorld(Engine);
   f.GLSkyBox1->SetVisible(true);
-  if (platform::AskOkCancel("Включить тени?", "Borvik")) {
+  f.ShadowsApplied = PlayerSettings.Shadows;
+  const bool shadows = PlayerSettings.Shadows == T_Shadow_Choice::Ask ? platform::AskOkCancel("Включить тени?", "Borvik")
+                                                                       : PlayerSettings.Shadows == T_Shadow_Choice::On;
+  if (shadows) {
     SetupShadows(f);
     f.Timer2.SetEnabled(true, now);
     platform::SleepMs(100);

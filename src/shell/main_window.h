@@ -14,6 +14,7 @@
 #include "platform/scene/sprites.h"
 #include "platform/scene/water.h"
 #include "commands/commands.h"
+#include "shell/player_settings.h"
 #include "shell/shadows.h"
 #include "shell/timers.h"
 
@@ -76,6 +77,10 @@ struct T_MainWindow {
   platform::ParticleManager* Boom_Trail = nullptr;
   platform::HudSprite* aim = nullptr;
   platform::HudSprite* Menu_2d = nullptr;
+  platform::DummyCube* MenuValues = nullptr;
+  platform::Font MenuValueFont{.name = "DejaVu Sans", .size = 20, .height = 26};
+  // The shadow choice of the settings as the level last got it.
+  T_Shadow_Choice ShadowsApplied = T_Shadow_Choice::Ask;
   platform::HudSprite* Selected_2d = nullptr;
   platform::HudSprite* Mouse_2d = nullptr;
   platform::HudText* GLHUDText1 = nullptr;

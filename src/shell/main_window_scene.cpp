@@ -209,6 +209,9 @@ void CreateMainWindow(T_MainWindow& f) {
   f.aim = &AddHudSprite(s, "aim", 66, 66, "aim");
   f.Menu_2d = &AddHudSprite(s, "Menu_2d", 1024, 768, "Menu_2d");
   f.Menu_2d->SetVisible(false);
+  // The values of a settings page's lines, over its picture, under the cursor.
+  f.MenuValues = &s.AddChild<platform::DummyCube>("MenuValues");
+  f.MenuValues->SetVisible(false);
   f.Selected_2d = &AddHudSprite(s, "Selected_2d", 100, 40, "Selected_2d");
   f.Mouse_2d = &AddHudSprite(s, "Mouse_2d", 160, 160, "Mouse_2d");
   f.GLHUDText1 = &s.AddChild<platform::HudText>("GLHUDText1");

@@ -111,6 +111,16 @@ bool SetupShadows(T_MainWindow& f) {
   return true;
 }
 
+void ShadowsOff(T_MainWindow& f) {
+  T_Shadows& s = f.Shadows;
+  if (!s.GLSLShader1.enabled) return;
+  if (f.Renderer)
+    for (platform::Material* m : LevelMaterials(Engine)) f.Renderer->SetMaterialProgram(*m, nullptr);
+  s.GLSLShader1.enabled = false;
+  if (s.ShadowRenderer) s.ShadowRenderer->SetVisible(false);
+  platform::Log("SHADOWS", "off");
+}
+
 void MoveShadowLight(T_MainWindow& f, const glm::vec3& hero, float dt) {
   T_Shadows& s = f.Shadows;
   if (f.LightShadow) {

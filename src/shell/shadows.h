@@ -65,6 +65,8 @@ void CreateShadowHooks(T_MainWindow& form);
 // missing or does not compile, says so once (log and error box) and leaves
 // the level unshadowed. True when the shadows are on.
 bool SetupShadows(T_MainWindow& form);
+// The level drawn without shadows again (the settings' choice in play).
+void ShadowsOff(T_MainWindow& form);
 platform::DepthMapRenderer& CreateShadowRenderer(T_MainWindow& form);
 
 // Every frame, with the hero's position: keeps the light rig near the hero

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "commands/commands.h"
+#include "commands/settings_commands.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -66,6 +67,28 @@ void SetCursorTiles(T_Game_Menu& menu) {
   if (!menu.Materials || !menu.CursorSprite) return;
   if (platform::Material* m = menu.Materials->Find(menu.CursorSprite->material))
     m->textureScale = glm::vec2(menu.EditMode ? 5.0f : 1.0f);
+}
+
+// The keyboard on a page: Up and Down put the cursor on the item before or
+// after the one under it (in the page's order), Enter runs the item under it
+// once a press (Alt+Enter is the full screen's).
+void MenuKeys(T_Game_Menu& menu) {
+  using platform::Key;
+  const bool up = platform::KeyWentDown(Key::Up), down = platform::KeyWentDown(Key::Down);
+  if ((up || down) && !menu.Items.empty() && menu.CursorSprite && menu.DesignWidth > 0 && menu.DesignHeight > 0) {
+    const int count = static_cast<int>(menu.Items.size());
+    const int at = MenuItemUnderCursor(menu);
+    const int next = at == kNone ? (down ? 0 : count - 1) : (at + (down ? 1 : count - 1)) % count;
+    const T_Menu_Select& item = menu.Items[static_cast<size_t>(next)];
+    const float kx = static_cast<float>(menu.ScreenWidth) / static_cast<float>(menu.DesignWidth);
+    const float ky = static_cast<float>(menu.ScreenHeight) / static_cast<float>(menu.DesignHeight);
+    menu.CursorSprite->SetPosition({(item.X1 + item.X2) * 0.5f * kx, (item.Y1 + item.Y2) * 0.5f * ky, 0.0f});
+    MenuItemUnderCursor(menu);  // the highlight follows
+  }
+  if (platform::KeyWentDown(Key::Enter) && !platform::KeyHeld(Key::Alt)) {
+    const int i = MenuItemUnderCursor(menu);
+    if (i != kNone) RunCommand(menu.Items[static_cast<size_t>(i)].Command);
+  }
 }
 
 }  // namespace
@@ -255,4 +278,5 @@ void UpdateMenu(T_Game_Menu& menu) {
     const int i = MenuItemUnderCursor(menu);
     RunCommand(menu.Items[static_cast<size_t>(i)].Command);
   }
+  if (!SettingsTookKeys()) MenuKeys(menu);
 }

@@ -183,4 +183,13 @@ long MoveMenuCursor(std::vector<std::string>& input, long frame, float fromX, fl
   return frame;
 }
 
+long MenuCursor::ClickAt(std::vector<std::string>& input, long frame, float designX, float designY, long settle) {
+  const float tx = DesignToScreenX(designX), ty = DesignToScreenY(designY);
+  frame = MoveMenuCursor(input, frame, x, y, tx, ty);
+  x = tx;
+  y = ty;
+  input.push_back(std::to_string(frame + 2) + " click");
+  return frame + 2 + settle;
+}
+
 }  // namespace e2e

@@ -42,6 +42,13 @@ void EditLevelOneScript(const fs::path& folder, const std::function<bool(std::ve
 // Input lines that move the menu cursor from (fromX, fromY) to (toX, toY)
 // screen pixels starting at frame, one step per frame; returns the next free frame.
 long MoveMenuCursor(std::vector<std::string>& input, long frame, float fromX, float fromY, float toX, float toY);
+// The menu cursor of a run (screen pixels; it starts at the top left).
+struct MenuCursor {
+  float x = 0, y = 0;
+  // Input lines that move it to a hot spot (design pixels) from frame on and
+  // click there; returns the frame settle frames after the click.
+  long ClickAt(std::vector<std::string>& input, long frame, float designX, float designY, long settle = 28);
+};
 // The screen centre of a hot spot given in 1024 x 768 design pixels on the 1280 x 1024 headless screen.
 float DesignToScreenX(float x);
 float DesignToScreenY(float y);

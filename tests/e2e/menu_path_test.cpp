@@ -22,17 +22,10 @@ constexpr float kResumeX = 250, kResumeY = 300;  // "В=ИГРУ"
 constexpr float kExitX = 250, kExitY = 620;      // "ВЫХОД"
 constexpr float kYesX = 670, kYesY = 410;        // "ВЫХОД=ДА" on the exit page
 
-struct Cursor {
-  float x = 0, y = 0;  // screen pixels
-};
+using Cursor = e2e::MenuCursor;
 
-// Moves the menu cursor to a hot spot and clicks it; returns the frame after.
 long ClickAt(std::vector<std::string>& input, Cursor& c, long frame, float designX, float designY) {
-  const float tx = e2e::DesignToScreenX(designX), ty = e2e::DesignToScreenY(designY);
-  frame = e2e::MoveMenuCursor(input, frame, c.x, c.y, tx, ty);
-  c = {tx, ty};
-  input.push_back(std::to_string(frame + 2) + " click");
-  return frame + 30;
+  return c.ClickAt(input, frame, designX, designY);
 }
 
 size_t Count(const std::string& text, const std::string& what) {

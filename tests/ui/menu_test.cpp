@@ -12,6 +12,7 @@
 #include "platform/scene/sprites.h"
 #include "platform/window/dialogs.h"
 #include "platform/window/input.h"
+#include "shell/player_settings.h"
 #include "ui/menu.h"
 
 namespace fs = std::filesystem;
@@ -251,4 +252,42 @@ TEST_F(MenuTest, F5SavesOncePerPress) {
     UpdateMenu(menu_);
   }
   EXPECT_EQ(failures, 2);
+}
+
+// The keyboard on a page: Up and Down put the cursor on the items in turn,
+// Enter runs the one under it once a press, Alt+Enter is left to the full screen.
+TEST_F(MenuTest, ArrowKeysChooseAnItemAndEnterRunsItOnce) {
+  Page("keys.Menu_Save", {"Menus\\page.bmp", "1024|768|", "0|НАСТРОЙКА>vsync>|100|100|200|150|",
+                          "1|НАСТРОЙКА>motion_blur>|100|200|200|250|"});
+  LoadMenu(menu_, "keys.Menu_Save");
+  ASSERT_EQ(menu_.Count, 2);
+  PlayerSettings = {};
+  CursorAt(1000, 20);
+  auto frame = [&](std::initializer_list<platform::Key> keys, bool tap = true) {
+    platform::BeginInputFrame();
+    for (platform::Key k : keys) {
+      platform::SetKeyHeld(k, true);
+      if (tap) platform::SetKeyHeld(k, false);
+    }
+    UpdateMenu(menu_);
+  };
+  using platform::Key;
+  frame({Key::Down});
+  EXPECT_EQ(MenuItemUnderCursor(menu_), 0);
+  frame({Key::Down});
+  EXPECT_EQ(MenuItemUnderCursor(menu_), 1);
+  frame({Key::Down});
+  EXPECT_EQ(MenuItemUnderCursor(menu_), 0);  // round to the first again
+  frame({Key::Up});
+  EXPECT_EQ(MenuItemUnderCursor(menu_), 1);
+
+  frame({Key::Enter}, false);
+  EXPECT_FALSE(PlayerSettings.MotionBlur);
+  frame({});  // Enter still held
+  EXPECT_FALSE(PlayerSettings.MotionBlur);
+  platform::ReleaseAllKeys();
+  frame({Key::Alt, Key::Enter});
+  EXPECT_FALSE(PlayerSettings.MotionBlur);
+  EXPECT_FALSE(PlayerSettings.VSync);
+  PlayerSettings = {};
 }

@@ -28,6 +28,17 @@ MenuItem BackLeft(std::string label, std::string command) {
   return {std::move(label), std::move(command), 60, 670, 340, 730};
 }
 
+// A line of a settings page: its name on the left, the value (which the game
+// draws) on the right.
+MenuItem Line(int row, std::string label, std::string setting) {
+  return {std::move(label), "НАСТРОЙКА>" + setting + ">", 150, 150 + row * 68, 874, 206 + row * 68};
+}
+// The controls page has two columns of them.
+MenuItem Column(int column, int row, std::string label, std::string setting) {
+  const int x = column == 0 ? 60 : 530;
+  return {std::move(label), "НАСТРОЙКА>" + setting + ">", x, 140 + row * 66, x + 434, 194 + row * 66};
+}
+
 }  // namespace
 
 std::vector<MenuPage> MenuPages() {
@@ -54,24 +65,31 @@ std::vector<MenuPage> MenuPages() {
                    {Left(0, "Играть", "ИГРАТЬ"), Left(1, "Продолжить", "В=ИГРУ"), Left(2, "Уровни", "ЗАГРУЗКА"),
                     Left(3, "Настройки", "НАСТРОЙКИ"), Left(4, "Авторы", "АВТОРЫ"), Left(5, "Выход", "ВЫХОД")}});
   pages.push_back({"Menu_ГРАФИКА.Menu_Save", "Menus\\графика.jpg", "ГРАФИКА",
-                   {"Тени: спросим при запуске уровня", "Вода: только у моря (уровень 1)", "Разрешение: как у экрана"},
-                   {BackLeft("Назад", "НАСТРОЙКИ")}});
+                   {},
+                   {Line(0, "Размер окна", "window"), Line(1, "Полный экран", "fullscreen"), Line(2, "Тени", "shadows"),
+                    Line(3, "Размытие в движении", "motion_blur"), Line(4, "Разрешение сцены", "render_scale"),
+                    Line(5, "Вертикальная синхронизация", "vsync"), BackLeft("Назад", "НАСТРОЙКИ")}});
   pages.push_back({"Menu_ЗАГРУЗКА.Menu_Save", "Menus\\уровни.jpg", "ВЫБОР УРОВНЯ",
                    {},
                    {Middle(0, "1. Гавань", "EVEL1"), Middle(1, "2. Крепость", "EVEL2"),
                     Middle(2, "3. Завод", "EVEL3"), Back("Назад", "ГЛАВНОЕ МЕНЮ")}});
   pages.push_back({"Menu_ЗВУКИ.Menu_Save", "Menus\\звуки.jpg", "ЗВУКИ",
-                   {"Музыка: меню, игра, бонус", "Голоса ботов и Борвика", "Громкость: системная"},
-                   {BackLeft("Назад", "НАСТРОЙКИ")}});
+                   {},
+                   {Line(1, "Музыка", "music_volume"), Line(2, "Выстрелы, взрывы, голоса", "effects_volume"),
+                    BackLeft("Назад", "НАСТРОЙКИ")}});
   pages.push_back({"Menu_НАСТРОЙКИ.Menu_Save", "Menus\\настройки.jpg", "НАСТРОЙКИ",
                    {},
                    {Middle(0, "Графика", "ГРАФИКА"), Middle(1, "Звуки", "ЗВУКИ"),
                     Middle(2, "Управление", "УПРАВЛЕНИЕ"), Back("Главное меню", "ГЛАВНОЕ МЕНЮ")}});
   pages.push_back({"Menu_УПРАВЛЕНИЕ.Menu_Save", "Menus\\управление.jpg", "УПРАВЛЕНИЕ",
-                   {"W / Ц — вперёд,  S / Ы — назад", "A / Ф, D / В — шаг в сторону", "Пробел — прыжок,  Shift — бег",
-                    "Мышь — обзор,  левая кнопка — огонь", "1–4 — оружие,  E / У — взять, купить",
-                    "Esc — меню и пауза"},
-                   {BackLeft("Назад", "НАСТРОЙКИ")}});
+                   {},
+                   {Column(0, 0, "Вперёд", "key_forward"), Column(0, 1, "Назад", "key_backward"),
+                    Column(0, 2, "Влево", "key_left"), Column(0, 3, "Вправо", "key_right"), Column(0, 4, "Бег", "key_run"),
+                    Column(0, 5, "Прыжок", "key_jump"), Column(0, 6, "Взять, открыть", "key_use"),
+                    Column(1, 0, "Пистолет", "key_weapon1"), Column(1, 1, "Винтовка", "key_weapon2"),
+                    Column(1, 2, "Гранаты", "key_weapon3"), Column(1, 3, "Заряды", "key_weapon4"),
+                    Column(1, 4, "Мышь: скорость", "mouse_sensitivity"), Column(1, 5, "Мышь: инверсия", "invert_mouse"),
+                    Column(1, 6, "По умолчанию", "keys_default"), BackLeft("Назад", "НАСТРОЙКИ")}});
   return pages;
 }
 

@@ -27,10 +27,26 @@ Image Background(std::uint64_t seed) {
   return img;
 }
 
+// A settings line: the game writes its value over the right part, which
+// stays plain and dark.
+bool SettingLine(const MenuItem& item) {
+  return item.command.rfind("НАСТРОЙКА>", 0) == 0 && item.command != "НАСТРОЙКА>keys_default>";
+}
+
 void Button(Image& img, const MenuItem& item) {
   const int w = item.x2 - item.x1, h = item.y2 - item.y1;
   img.Gradient(item.x1, item.y1, w, h, Rgba{120, 70, 30, 255}, Rgba{70, 36, 16, 255});
   img.Frame(item.x1, item.y1, w, h, 3, Rgba{230, 180, 90, 255});
+  if (SettingLine(item)) {
+    const int valueX = item.x1 + w * 6 / 10;
+    img.FillRect(valueX, item.y1 + 6, item.x2 - 6 - valueX, h - 12, Rgba{40, 22, 12, 255});
+    const float px = std::min(28.0f, h * 0.5f);
+    const int room = valueX - item.x1 - 30;
+    const int textWidth = MeasureText(px, item.label, Font::Bold);
+    const float fit = textWidth > room ? px * room / textWidth : px;
+    img.OutlinedText(item.x1 + 18, item.y1 + (h - static_cast<int>(fit * 1.15f)) / 2, fit, item.label, kInk, kEdge, Font::Bold);
+    return;
+  }
   const float px = std::min(34.0f, h * 0.55f);
   const int textWidth = MeasureText(px, item.label, Font::Bold);
   const float fit = textWidth > w - 24 ? px * (w - 24) / textWidth : px;

@@ -69,6 +69,14 @@ void SceneSound::Sync(Node& root, const Node* listener) {
   }
 }
 
+void SceneSound::SetVolumes(float music, float effects) {
+  if (music == music_ && effects == effects_) return;
+  music_ = music;
+  effects_ = effects;
+  for (const auto& [emitter, voice] : voices_)
+    if (voice.id) device_.SetVoiceGain(voice.id, Gain(voice));
+}
+
 void SceneSound::SyncEmitter(SoundEmitter& e) {
   // A library's samples are decoded as soon as one of its emitters is met,
   // and those added later (a level's voices) at the next sync: play then
@@ -88,7 +96,9 @@ void SceneSound::SyncEmitter(SoundEmitter& e) {
       if (key) {
         v.id = e.notPositioned ? device_.PlayFlat(*key)
                                : device_.Play(*key, e.AbsolutePosition(), e.minDistance, e.maxDistance, e.loop);
-        device_.SetVoiceGain(v.id, e.volume);
+        v.volume = e.volume;
+        v.music = e.music;
+        device_.SetVoiceGain(v.id, Gain(v));
         ++started_;
       }
       if (!v.id) e.playing = false;  // nothing to hear (no device, no sample)

@@ -32,6 +32,10 @@ class SceneSound {
   //   emitter that left the tree stops its voice.
   void Sync(Node& root, const Node* listener);
 
+  // Loudness of the music (emitters marked music) and of every other sound,
+  // 0..1 over each emitter's own volume; playing voices change at once.
+  void SetVolumes(float music, float effects);
+
   // Voices this object started since it was made.
   int Started() const { return started_; }
 
@@ -40,7 +44,10 @@ class SceneSound {
     AudioDevice::VoiceId id = 0;
     std::uint64_t playCount = 0;
     std::uint64_t seen = 0;  // the sync that last met the emitter
+    float volume = 1.0f;     // the emitter's own, when it started
+    bool music = false;
   };
+  float Gain(const Voice& v) const { return v.volume * (v.music ? music_ : effects_); }
   void SyncEmitter(SoundEmitter& e);
 
   AudioDevice& device_;
@@ -49,6 +56,7 @@ class SceneSound {
   std::unordered_map<const SoundLibrary*, std::size_t> decoded_;
   std::uint64_t sync_ = 0;
   int started_ = 0;
+  float music_ = 1.0f, effects_ = 1.0f;
 };
 
 }  // namespace platform

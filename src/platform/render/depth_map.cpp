@@ -104,7 +104,7 @@ void Renderer::Impl::DrawDepthMap(Renderer& self, DepthMapRenderer& d) {
   depthPass = false;
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFrameBuffer));
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, sceneWidth, sceneHeight);
   viewMatrix = savedView;
   projection = savedProjection;
   cameraPosition = savedEye;

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <limits>
 #include <map>
@@ -47,6 +48,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   r.Variant(0);  // the plainest program, to fail here when the shaders do not compile
   r.FlatVariant(0, false);
   r.blurProgram = gpu::CompileProgram(shaders::kFlatVertex, shaders::kBlurFragment, "blur shader");
+  r.stretchProgram = gpu::CompileProgram(shaders::kStretchVertex, shaders::kStretchFragment, "stretch shader");
   glGenSamplers(1, &r.magnifySampler);
   glSamplerParameteri(r.magnifySampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glSamplerParameteri(r.magnifySampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -93,6 +95,7 @@ Renderer::~Renderer() {
   gpu::Free(r.plane);
   gpu::Free(r.quad);
   r.FreeBlurRing();
+  r.FreeScaleTarget();
   glDeleteBuffers(1, &r.flatVbo);
   glDeleteVertexArrays(1, &r.flatVao);
   glDeleteBuffers(1, &r.particleVbo);
@@ -100,6 +103,7 @@ Renderer::~Renderer() {
   for (auto& [key, v] : r.meshVariants) glDeleteProgram(v.program);
   for (auto& [key, p] : r.flatVariants) glDeleteProgram(p);
   glDeleteProgram(r.blurProgram);
+  glDeleteProgram(r.stretchProgram);
   glDeleteSamplers(1, &r.magnifySampler);
   glDeleteProgram(r.particleProgram);
 }
@@ -282,10 +286,19 @@ void Renderer::BeginFrame(int width, int height, const ViewSettings& view) {
   r.stats = FrameStats{};
   r.boundProgram = 0;
   r.RestartPassClock();
-  // A blurred frame is drawn into the blur's ring and shown by FinishScene.
+  const float scale = std::clamp(view.renderScale, 0.25f, 1.0f);
+  r.sceneWidth = scale < 1.0f ? std::max(1, static_cast<int>(std::lround(static_cast<float>(r.width) * scale))) : r.width;
+  r.sceneHeight = scale < 1.0f ? std::max(1, static_cast<int>(std::lround(static_cast<float>(r.height) * scale))) : r.height;
+  // A blurred frame is drawn into the blur's ring and shown by FinishScene;
+  // a smaller scene into its own frame buffer, stretched by FinishScene.
   r.blur.drawing = view.motionBlur > 0.0f && r.PrepareBlurRing();
-  glBindFramebuffer(GL_FRAMEBUFFER, r.blur.drawing ? r.blur.frameBuffer[r.blur.current] : 0);
-  glViewport(0, 0, r.width, r.height);
+  const bool smaller = r.sceneWidth != r.width || r.sceneHeight != r.height;
+  r.scaled.drawing = !r.blur.drawing && smaller && r.PrepareScaleTarget();
+  if (smaller && !r.blur.drawing && !r.scaled.drawing) r.sceneWidth = r.width, r.sceneHeight = r.height;
+  glBindFramebuffer(GL_FRAMEBUFFER, r.blur.drawing     ? r.blur.frameBuffer[r.blur.current]
+                                    : r.scaled.drawing ? r.scaled.frameBuffer
+                                                       : 0);
+  glViewport(0, 0, r.sceneWidth, r.sceneHeight);
   glDepthMask(GL_TRUE);
   glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -758,8 +771,8 @@ bool Renderer::Impl::SkyMagnified(const Sphere& s) {
   const Image* picture = TexturePicture(res.material);
   if (!picture) return false;
   const glm::vec2 scale = glm::abs(res.material->textureScale);
-  const float pixelsPerRadianX = 0.5f * static_cast<float>(width) * projection[0][0];
-  const float pixelsPerRadianY = 0.5f * static_cast<float>(height) * projection[1][1];
+  const float pixelsPerRadianX = 0.5f * static_cast<float>(sceneWidth) * projection[0][0];
+  const float pixelsPerRadianY = 0.5f * static_cast<float>(sceneHeight) * projection[1][1];
   const float pi = glm::pi<float>();
   return static_cast<float>(picture->width) * scale.x / (2.0f * pi) <= pixelsPerRadianX &&
          static_cast<float>(picture->height) * scale.y / pi <= pixelsPerRadianY;
@@ -959,37 +972,112 @@ void Renderer::FinishScene() {
   } else {
     r.blur.history = 0;  // a frame without blur: the history is out of date
   }
+  if (r.scaled.drawing) {
+    // Counted with the blur: the one pass that carries the scene onto the frame.
+    r.EnterPass(RenderPass::MotionBlur);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, r.width, r.height);
+    r.DrawStretched(r.scaled.color);
+    r.scaled.drawing = false;
+  }
+  glViewport(0, 0, r.width, r.height);
   r.EnterPass(RenderPass::Hud);
   r.DrawHud(*this);
   r.hud.clear();
   r.EnterPass(RenderPass::Other);
 }
 
-bool Renderer::Impl::PrepareBlurRing() {
-  if (blur.broken) return false;
-  if (blur.frameBuffer[0] && blur.width == width && blur.height == height) return true;
-  FreeBlurRing();
-  glGenRenderbuffers(1, &blur.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, blur.depth);
+namespace {
+
+// The depth and stencil of a frame buffer the scene is drawn into.
+unsigned MakeDepthStencil(int width, int height) {
+  unsigned depth = 0;
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  bool complete = true;
-  for (int i = 0; i < 3; ++i) {
-    glGenTextures(1, &blur.color[i]);
-    glBindTexture(GL_TEXTURE_2D, blur.color[i]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenFramebuffers(1, &blur.frameBuffer[i]);
-    glBindFramebuffer(GL_FRAMEBUFFER, blur.frameBuffer[i]);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blur.color[i], 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, blur.depth);
-    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  }
+  return depth;
+}
+
+// A frame buffer the scene is drawn into, with its colour as a texture that
+// is read back texel for texel: at the frame's size one texel is one pixel,
+// and a smaller scene stretched without filtering costs the software
+// rasterizer about half a filtered stretch (a glBlitFramebuffer more still);
+// a smaller scene is chosen for speed. False when it is not complete.
+bool MakeSceneTarget(int width, int height, unsigned depth, unsigned& frameBuffer, unsigned& color) {
+  glGenTextures(1, &color);
+  glBindTexture(GL_TEXTURE_2D, color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &frameBuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
+}
+
+}  // namespace
+
+bool Renderer::Impl::PrepareScaleTarget() {
+  if (scaled.broken) return false;
+  if (scaled.frameBuffer && scaled.width == sceneWidth && scaled.height == sceneHeight) return true;
+  FreeScaleTarget();
+  scaled.depth = MakeDepthStencil(sceneWidth, sceneHeight);
+  const bool complete = MakeSceneTarget(sceneWidth, sceneHeight, scaled.depth, scaled.frameBuffer, scaled.color);
+  if (!complete) {
+    Log("RENDER", "the render scale's frame buffer is not complete; the scene is drawn at full size");
+    FreeScaleTarget();
+    scaled.broken = true;
+    return false;
+  }
+  scaled.width = sceneWidth;
+  scaled.height = sceneHeight;
+  return true;
+}
+
+void Renderer::Impl::DrawStretched(unsigned texture) {
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  UseProgram(stretchProgram);
+  const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
+  glUniformMatrix4fv(Uniform(stretchProgram, "uProjection"), 1, GL_FALSE, glm::value_ptr(ortho));
+  glUniform1i(Uniform(stretchProgram, "uScene"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(flatVao);
+  glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float quad[] = {0, 0, 0, 1, w, 0, 1, 1, w, h, 1, 0, 0, 0, 0, 1, w, h, 1, 0, 0, h, 0, 0};
+  DrawFlat(quad, std::size(quad));
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::FreeScaleTarget() {
+  if (scaled.frameBuffer) glDeleteFramebuffers(1, &scaled.frameBuffer);
+  gpu::FreeTexture(scaled.color);
+  if (scaled.depth) glDeleteRenderbuffers(1, &scaled.depth);
+  scaled.frameBuffer = scaled.color = scaled.depth = 0;
+  scaled.width = scaled.height = 0;
+}
+
+bool Renderer::Impl::PrepareBlurRing() {
+  if (blur.broken) return false;
+  if (blur.frameBuffer[0] && blur.width == sceneWidth && blur.height == sceneHeight) return true;
+  FreeBlurRing();
+  const int width = sceneWidth, height = sceneHeight;
+  blur.depth = MakeDepthStencil(width, height);
+  bool complete = true;
+  for (int i = 0; i < 3; ++i)
+    complete = MakeSceneTarget(width, height, blur.depth, blur.frameBuffer[i], blur.color[i]) && complete;
   if (!complete) {
     Log("RENDER", "the motion blur's frame buffers are not complete; the blur is off");
     FreeBlurRing();
@@ -1017,6 +1105,7 @@ void Renderer::ShowBlurredFrame() {
   Impl& r = *impl_;
   Impl::BlurRing& b = r.blur;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, r.width, r.height);
   // Shown = (1 - s) * this frame + s * the frame shown before, unrolled.
   const float s = std::clamp(r.view.motionBlur, 0.0f, 1.0f);
   glm::vec3 weights(1.0f, 0.0f, 0.0f);

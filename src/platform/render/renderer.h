@@ -46,6 +46,10 @@ struct ViewSettings {
   float fogStart = 1.0f, fogEnd = 3000.0f;  // eye distance, scene units
   glm::vec4 fogColor{0.0f, 0.0f, 0.0f, 1.0f};  // alpha unused
   float motionBlur = 0.0f;  // share of the previous frame kept (the game uses 0.19)
+  // The 3D scene is drawn with this share of the frame's width and height
+  // and stretched over it (each pixel takes the nearest of the smaller
+  // picture); the screen-space layer stays at full size.
+  float renderScale = 1.0f;
 };
 
 // A screen-space sprite: centre, size and rotation in pixels / degrees.

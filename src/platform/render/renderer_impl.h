@@ -109,6 +109,7 @@ struct Renderer::Impl {
   std::vector<GlyphQuad> glyphScratch;
   unsigned magnifySampler = 0;  // bilinear without mipmaps, for pictures drawn at least at their size
   unsigned blurProgram = 0;
+  unsigned stretchProgram = 0;
   // Motion blur: a blurred frame is drawn into one of three frame buffers in
   // turn and shown mixed with the two before it, in one pass without a copy.
   struct BlurRing {
@@ -119,6 +120,18 @@ struct Renderer::Impl {
     bool drawing = false;  // this frame draws into the ring
     bool broken = false;   // the frame buffers could not be made: no blur
   } blur;
+  // A scene drawn smaller than the frame (and not blurred) goes into this
+  // frame buffer, stretched over the frame by FinishScene.
+  struct ScaleTarget {
+    unsigned frameBuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    bool drawing = false;
+    bool broken = false;
+  } scaled;
+  bool PrepareScaleTarget();
+  void FreeScaleTarget();
+  // Draws a picture of the scene over the whole frame (bound: frame buffer 0).
+  void DrawStretched(unsigned texture);
   bool PrepareBlurRing();
   void FreeBlurRing();
   std::unordered_map<const Material*, ShaderProgram*> programs;
@@ -126,7 +139,8 @@ struct Renderer::Impl {
   MaterialLibrary* materials = nullptr;
   MaterialLibrary own;  // made from texture names that no library has
 
-  int width = 1, height = 1;
+  int width = 1, height = 1;            // the frame's
+  int sceneWidth = 1, sceneHeight = 1;  // the 3D scene's (smaller with a render scale)
   ViewSettings view;
   glm::mat4 viewMatrix{1.0f}, projection{1.0f};
   glm::vec3 cameraPosition{0.0f};

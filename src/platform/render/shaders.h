@@ -158,6 +158,26 @@ void main() {
 }
 )";
 
+// A scene drawn smaller than the frame, stretched over it: nothing but the
+// texture fetch, interpolated in screen space, which the software
+// rasterizer has a fast way for.
+inline constexpr const char* kStretchVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uProjection;
+noperspective out vec2 vUv;
+void main() {
+  vUv = aUv;
+  gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+inline constexpr const char* kStretchFragment = R"(#version 330 core
+noperspective in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 outColor;
+void main() { outColor = texture(uScene, vUv); }
+)";
+
 // Particles: a round soft sprite per particle, inner colour at the centre
 // fading to the outer colour at the rim.
 inline constexpr const char* kParticleVertex = R"(#version 330 core

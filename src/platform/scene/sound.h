@@ -45,6 +45,7 @@ class SoundEmitter : public Node {
   float minDistance = 1.0f;   // full volume within this distance
   float maxDistance = 100.0f; // silent beyond it
   float volume = 1.0f;
+  bool music = false;  // heard at the music's loudness, not the effects'
   bool loop = false;
   bool notPositioned = false;  // heard the same everywhere (play once, flat)
   bool playing = false;

@@ -25,6 +25,8 @@ struct InputState {
   // Went down since the frame began: a press released before the frame reads
   // it still counts as held for that one frame.
   std::array<bool, static_cast<int>(Key::Count)> pressed{};
+  // Held when the frame began: a press is new when the key was up then.
+  std::array<bool, static_cast<int>(Key::Count)> heldBefore{};
   CursorPoint cursor;
   int width = 1280, height = 1024;  // headless runs keep this size unless told
   bool cursorVisible = true;
@@ -159,9 +161,18 @@ void SetKeyHeld(Key key, bool held) {
 void ReleaseAllKeys() {
   State().held.fill(false);
   State().pressed.fill(false);
+  State().heldBefore.fill(false);
 }
 
-void BeginInputFrame() { State().pressed.fill(false); }
+void BeginInputFrame() {
+  State().pressed.fill(false);
+  State().heldBefore = State().held;
+}
+
+bool KeyWentDown(Key key) {
+  int i = static_cast<int>(key);
+  return i > 0 && i < static_cast<int>(Key::Count) && State().pressed[i] && !State().heldBefore[i];
+}
 
 bool KeyHeld(Key key) {
   int i = static_cast<int>(key);

@@ -47,6 +47,9 @@ void ReleaseAllKeys();
 void BeginInputFrame();
 
 bool KeyHeld(Key key);
+// The key went down since the frame began and was up before it: one press,
+// whatever the system's key repeat sends while it stays down.
+bool KeyWentDown(Key key);
 // A character (Latin or Cyrillic, either case; Shift is not part of the test)
 // is held when the key that types it in the active layout is held. A
 // character the layout cannot type is never held.

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -120,7 +121,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     throw std::runtime_error("window: no OpenGL 3.3 core context: " + err);
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
-  SDL_GL_SetSwapInterval(0);  // the frame loop paces itself
+  // Without vsync the frame loop paces itself.
+  if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) SDL_ClearError();
 
   std::unique_ptr<Window> window(new Window(std::move(impl)));
   SetCursorBounds(window->Width(), window->Height());
@@ -226,6 +228,47 @@ void Window::SetCaption(std::string_view caption) { SDL_SetWindowTitle(impl_->wi
 std::string Window::Caption() const { return SDL_GetWindowTitle(impl_->window); }
 
 void Window::Present() { SDL_GL_SwapWindow(impl_->window); }
+
+void Window::SetMode(bool fullScreen, int width, int height) {
+  SDL_Window* w = impl_->window;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(w));
+  SDL_Rect bounds{0, 0, 1280, 1024};
+  SDL_GetDisplayBounds(display, &bounds);
+  if (fullScreen) {
+    SDL_SetWindowBordered(w, SDL_FALSE);
+    SDL_SetWindowPosition(w, bounds.x, bounds.y);
+    SDL_SetWindowSize(w, bounds.w, bounds.h);
+  } else {
+    SDL_RestoreWindow(w);
+    SDL_SetWindowBordered(w, SDL_TRUE);
+    const int ww = std::min(width, bounds.w), hh = std::min(height, bounds.h);
+    SDL_SetWindowSize(w, ww, hh);
+    SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  }
+  SetCursorBounds(Width(), Height());
+  Log("WINDOW", fullScreen ? "full screen" : "window " + std::to_string(width) + "x" + std::to_string(height));
+}
+
+void Window::SetVSync(bool on) {
+  if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) {
+    Log("WINDOW", std::string("vsync cannot be changed here: ") + SDL_GetError());
+    SDL_ClearError();
+  }
+}
+
+std::vector<std::pair<int, int>> Window::DisplaySizes() const {
+  std::vector<std::pair<int, int>> sizes;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(impl_->window));
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(display, &bounds) == 0) sizes.emplace_back(bounds.w, bounds.h);
+  for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDisplayMode(display, i, &mode) == 0) sizes.emplace_back(mode.w, mode.h);
+  }
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  return sizes;
+}
 
 std::string Window::GlVersion() const {
   using GetString = const unsigned char* (*)(unsigned);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -15,6 +16,7 @@ struct WindowOptions {
   std::string caption = "Borvik";
   bool hidden = false;        // never shown (tools, tests)
   bool grabMouse = true;      // relative mouse mode while focused
+  bool vsync = false;         // wait for the display's refresh when presenting
 };
 
 // Takes "--window WxH" out of args into options. Throws std::invalid_argument
@@ -44,6 +46,14 @@ class Window {
 
   // Shows the finished frame.
   void Present();
+
+  // Borderless over the whole screen, or a framed window of that size in the
+  // middle of the screen (no wider or taller than the screen).
+  void SetMode(bool fullScreen, int width, int height);
+  // Presenting waits for the display's refresh (when the driver can).
+  void SetVSync(bool on);
+  // The display's own sizes (its modes and its whole size), each once.
+  std::vector<std::pair<int, int>> DisplaySizes() const;
 
   // "4.5 (Core Profile) Mesa ..." as the driver reports it.
   std::string GlVersion() const;

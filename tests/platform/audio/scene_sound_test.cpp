@@ -104,6 +104,35 @@ TEST_F(SceneSoundTest, PlacedEmitterIsHeardFromItsSideAndFollowsItsObject) {
   EXPECT_GT(turned.right, 2 * turned.left);
 }
 
+TEST_F(SceneSoundTest, MusicAndEffectsVolumesChangeWhatIsPlayingAtOnce) {
+  SceneSound sound(*device);
+  SoundEmitter& music = EmitterAt({0, 0, -3}, "music.wav");
+  music.music = true;
+  music.loop = true;
+  SoundEmitter& effect = EmitterAt({0, 0, -3}, "music.wav");
+  effect.loop = true;
+  // OpenAL takes a change of gain in its next block: the first one after a
+  // change is not measured.
+  auto level = [&] {
+    sound.Sync(scene, ears);
+    Measure(*device, 4410);
+    const Levels l = Measure(*device, 4410);
+    return l.left + l.right;
+  };
+  music.Play();
+  const double full = level();
+  ASSERT_GT(full, 0.05);
+  sound.SetVolumes(0.5f, 1.0f);
+  EXPECT_NEAR(level(), full * 0.5, full * 0.1);  // the music, already playing, is half as loud
+  sound.SetVolumes(0.0f, 1.0f);
+  EXPECT_LT(level(), 1e-4);
+  // The effects keep their loudness, and follow theirs only.
+  effect.Play();
+  EXPECT_NEAR(level(), full, full * 0.1);
+  sound.SetVolumes(0.0f, 0.3f);
+  EXPECT_NEAR(level(), full * 0.3, full * 0.1);
+}
+
 TEST_F(SceneSoundTest, LoudnessByDistanceAndFlatEmitters) {
   struct Case {
     glm::vec3 at;

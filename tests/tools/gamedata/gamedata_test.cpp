@@ -158,13 +158,16 @@ TEST_F(GameFolder, MenuItemsLeadWhereTheyShouldWithoutFallingThrough) {
     EXPECT_TRUE(fs::exists(unpacked_ / "game" / platform::SlashPath(page.picture))) << name << ": " << page.picture;
     for (const auto& item : page.items) {
       seen.insert(item.command);
-      EXPECT_TRUE(opens.count(item.command) || others.count(item.command)) << name << ": " << item.command;
+      const bool setting = item.command.rfind("НАСТРОЙКА>", 0) == 0;
+      EXPECT_TRUE(opens.count(item.command) || others.count(item.command) || setting) << name << ": " << item.command;
       EXPECT_LT(item.x1, item.x2);
       EXPECT_LT(item.y1, item.y2);
       const auto next = opens.find(item.command);
       if (next == opens.end()) continue;
       // A held button goes on clicking on the page it opens.
       for (const auto& other : ReadPage(unpacked_ / "game" / next->second).items) {
+        // A setting changes on a fresh click only, never under a held button.
+        if (other.command.rfind("НАСТРОЙКА>", 0) == 0) continue;
         const bool overlap = item.x1 <= other.x2 && other.x1 <= item.x2 && item.y1 <= other.y2 && other.y1 <= item.y2;
         EXPECT_FALSE(overlap) << name << " '" << item.command << "' falls through onto '" << other.command << "'";
       }

@@ -1,0 +1,264 @@
+// The player's settings: their file, its folder and this run's overrides.
+#include "shell/player_settings.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/texts.h"
+
+T_Player_Settings PlayerSettings;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct T_Settings_Store {
+  T_Player_Settings Saved;  // what the file keeps
+  fs::path File;            // empty: nowhere to keep them (no folder)
+};
+T_Settings_Store Store;
+unsigned long long Revision = 0;
+
+constexpr const char* kKeyNames[kKeyActionCount] = {"forward", "backward", "left", "right", "run", "jump",
+                                                     "use", "weapon1", "weapon2", "weapon3", "weapon4"};
+
+bool WholeNumber(std::string_view text, int& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool OnOff(std::string_view text, bool& value) {
+  if (text == "on" || text == "yes" || text == "1") return value = true, true;
+  if (text == "off" || text == "no" || text == "0") return value = false, true;
+  return false;
+}
+
+const char* OnOffText(bool on) { return on ? "on" : "off"; }
+
+bool Percent(std::string_view text, int low, int high, int step, int& value) {
+  int v = 0;
+  if (!WholeNumber(text, v) || v < low || v > high || (v - low) % step != 0) return false;
+  value = v;
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+// The key that a file's "key_..." line names, or Count.
+T_Key_Action KeyAction(std::string_view key) {
+  for (int i = 0; i < kKeyActionCount; ++i)
+    if (key == KeySettingName(static_cast<T_Key_Action>(i))) return static_cast<T_Key_Action>(i);
+  return T_Key_Action::Count;
+}
+
+// A key a player may give an action: any key of the keyboard but Escape,
+// which opens the menu and cancels.
+bool BindableKey(platform::Key key) {
+  return key != platform::Key::None && key != platform::Key::Escape && key < platform::Key::MouseLeft;
+}
+
+}  // namespace
+
+std::array<platform::Key, kKeyActionCount> T_Player_Settings::DefaultKeys() {
+  using platform::Key;
+  return {Key::W, Key::S, Key::A, Key::D, Key::Shift, Key::Space, Key::E, Key::D1, Key::D2, Key::D3, Key::D4};
+}
+
+std::string KeySettingName(T_Key_Action action) {
+  const int i = static_cast<int>(action);
+  return i >= 0 && i < kKeyActionCount ? std::string("key_") + kKeyNames[i] : std::string();
+}
+
+const std::vector<std::string>& SettingKeys() {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> k = {"window",       "fullscreen",    "shadows",        "motion_blur",
+                                  "render_scale", "vsync",         "music_volume",   "effects_volume",
+                                  "mouse_sensitivity", "invert_mouse"};
+    for (int i = 0; i < kKeyActionCount; ++i) k.push_back(KeySettingName(static_cast<T_Key_Action>(i)));
+    return k;
+  }();
+  return keys;
+}
+
+bool SetSetting(T_Player_Settings& s, std::string_view key, std::string_view value) {
+  if (key == "window") {
+    const size_t x = value.find('x');
+    int w = 0, h = 0;
+    if (x == std::string_view::npos || !WholeNumber(value.substr(0, x), w) || !WholeNumber(value.substr(x + 1), h))
+      return false;
+    if (w < 320 || h < 240 || w > 16384 || h > 16384) return false;
+    s.WindowWidth = w;
+    s.WindowHeight = h;
+    return true;
+  }
+  if (key == "fullscreen") return OnOff(value, s.FullScreen);
+  if (key == "shadows") {
+    if (value == "ask") s.Shadows = T_Shadow_Choice::Ask;
+    else if (value == "on") s.Shadows = T_Shadow_Choice::On;
+    else if (value == "off") s.Shadows = T_Shadow_Choice::Off;
+    else return false;
+    return true;
+  }
+  if (key == "motion_blur") return OnOff(value, s.MotionBlur);
+  if (key == "render_scale") {
+    int v = 0;
+    if (!WholeNumber(value, v) || (v != 100 && v != 75 && v != 50)) return false;
+    s.RenderScale = v;
+    return true;
+  }
+  if (key == "vsync") return OnOff(value, s.VSync);
+  if (key == "music_volume") return Percent(value, 0, 100, 10, s.MusicVolume);
+  if (key == "effects_volume") return Percent(value, 0, 100, 10, s.EffectsVolume);
+  if (key == "mouse_sensitivity") return Percent(value, 20, 300, 10, s.MouseSensitivity);
+  if (key == "invert_mouse") return OnOff(value, s.InvertMouse);
+  if (const T_Key_Action a = KeyAction(key); a != T_Key_Action::Count) {
+    const platform::Key k = platform::KeyFromName(value);
+    if (!BindableKey(k)) return false;
+    s.Keys[static_cast<size_t>(a)] = k;
+    return true;
+  }
+  return false;
+}
+
+std::string SettingValue(const T_Player_Settings& s, std::string_view key) {
+  if (key == "window") return std::to_string(s.WindowWidth) + "x" + std::to_string(s.WindowHeight);
+  if (key == "fullscreen") return OnOffText(s.FullScreen);
+  if (key == "shadows") return s.Shadows == T_Shadow_Choice::Ask ? "ask" : s.Shadows == T_Shadow_Choice::On ? "on" : "off";
+  if (key == "motion_blur") return OnOffText(s.MotionBlur);
+  if (key == "render_scale") return std::to_string(s.RenderScale);
+  if (key == "vsync") return OnOffText(s.VSync);
+  if (key == "music_volume") return std::to_string(s.MusicVolume);
+  if (key == "effects_volume") return std::to_string(s.EffectsVolume);
+  if (key == "mouse_sensitivity") return std::to_string(s.MouseSensitivity);
+  if (key == "invert_mouse") return OnOffText(s.InvertMouse);
+  if (const T_Key_Action a = KeyAction(key); a != T_Key_Action::Count)
+    return std::string(platform::KeyName(s.Keys[static_cast<size_t>(a)]));
+  return {};
+}
+
+std::string SettingsText(const T_Player_Settings& s) {
+  std::string text = "# Settings of the game, written by the game (the defaults stand for lines it cannot read).\n";
+  for (const std::string& key : SettingKeys()) text += key + " = " + SettingValue(s, key) + "\n";
+  return text;
+}
+
+void ParseSettingsText(std::string_view text, T_Player_Settings& s, std::vector<std::string>& problems) {
+  size_t number = 0;
+  while (!text.empty()) {
+    ++number;
+    const size_t end = text.find('\n');
+    const std::string_view line = Trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    const size_t eq = line.find('=');
+    const std::string_view key = Trim(line.substr(0, eq == std::string_view::npos ? line.size() : eq));
+    const std::string_view value = eq == std::string_view::npos ? std::string_view() : Trim(line.substr(eq + 1));
+    const bool known = !SettingValue(s, key).empty();
+    if (eq != std::string_view::npos && SetSetting(s, key, value)) continue;
+    const std::string shown = platform::Printable(std::string(line.substr(0, 60)));
+    problems.push_back("line " + std::to_string(number) + " '" + shown + "': " +
+                       (known ? "a value it does not take" : "not a setting"));
+  }
+}
+
+fs::path SettingsFolder(std::vector<std::string>& args) {
+  fs::path folder;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--settings-dir") continue;
+    if (i + 1 >= args.size()) throw std::invalid_argument("--settings-dir needs a folder");
+    folder = args[i + 1];
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    --i;
+  }
+  if (!folder.empty()) return folder;
+  if (const char* env = std::getenv("GAME_SETTINGS_DIR"); env && *env) return env;
+  // SDL makes the folder when it is missing.
+  if (char* pref = SDL_GetPrefPath("Borvik", "Game")) {
+    folder = pref;
+    SDL_free(pref);
+    return folder;
+  }
+  platform::Log("SETTINGS", std::string("no settings folder (") + SDL_GetError() + "): the settings are not kept");
+  return {};
+}
+
+std::vector<std::string> TakeSettingOverrides(std::vector<std::string>& args) {
+  std::vector<std::string> overrides;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--set") continue;
+    if (i + 1 >= args.size()) throw std::invalid_argument("--set needs KEY=VALUE");
+    overrides.push_back(args[i + 1]);
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    --i;
+  }
+  return overrides;
+}
+
+void LoadPlayerSettings(const fs::path& folder, const std::vector<std::string>& overrides) {
+  Store = {};
+  // Absolute: loaders change the current folder, and a change is saved at once.
+  std::error_code absolute_error;
+  Store.File = folder.empty() ? fs::path() : fs::absolute(folder, absolute_error) / kSettingsFileName;
+  std::error_code ec;
+  if (!Store.File.empty() && fs::exists(fs::symlink_status(Store.File, ec))) {
+    std::vector<std::string> problems;
+    try {
+      const std::string text = platform::ReadFileBytes(Store.File.string(), platform::FileKind::Text);
+      if (Trim(text).empty()) problems.push_back("the file is empty");
+      ParseSettingsText(text, Store.Saved, problems);
+    } catch (const std::exception& e) {
+      problems.push_back(e.what());
+    }
+    if (!problems.empty()) {
+      std::string line = Store.File.string() + ": the defaults stand for what it lacks: " + problems[0];
+      for (size_t i = 1; i < problems.size() && i < 4; ++i) line += "; " + problems[i];
+      if (problems.size() > 4) line += "; and " + std::to_string(problems.size() - 4) + " more";
+      platform::Log("SETTINGS", line);
+    }
+  }
+  PlayerSettings = Store.Saved;
+  ++Revision;
+  for (const std::string& option : overrides) {
+    const size_t eq = option.find('=');
+    if (eq == std::string::npos || !SetSetting(PlayerSettings, option.substr(0, eq), option.substr(eq + 1)))
+      throw std::invalid_argument("--set needs KEY=VALUE with a setting and a value it takes, not '" + option + "'");
+  }
+}
+
+void OverridePlayerSetting(std::string_view key, std::string_view value) {
+  ++Revision;
+  if (!SetSetting(PlayerSettings, key, value))
+    platform::Log("SETTINGS", "this run's " + std::string(key) + " '" + std::string(value) + "' is not taken");
+}
+
+void ChangePlayerSettings(const std::function<void(T_Player_Settings& s)>& change) {
+  change(PlayerSettings);
+  change(Store.Saved);
+  ++Revision;
+  SavePlayerSettings();
+}
+
+bool SavePlayerSettings() {
+  if (Store.File.empty()) return false;
+  try {
+    platform::WriteFileAtomic(Store.File.string(), SettingsText(Store.Saved));
+    return true;
+  } catch (const std::exception& e) {
+    platform::Log("SETTINGS", std::string("cannot save the settings (kept for this run): ") + e.what());
+    return false;
+  }
+}
+
+const T_Player_Settings& SavedPlayerSettings() { return Store.Saved; }
+unsigned long long PlayerSettingsRevision() { return Revision; }
+fs::path PlayerSettingsFile() { return Store.File; }
