@@ -8,26 +8,11 @@
 
 #include "platform/geom/box.h"
 #include "platform/geom/mesh.h"
+#include "platform/geom/mesh_shapes.h"
 #include "platform/geom/skeleton.h"
 #include "platform/scene/image.h"
 
 namespace platform::gpu {
-
-// A piece of one part of a big static mesh: the part's triangles that lie in
-// one cell of a coarse grid over the mesh (see Upload).
-struct MeshChunk {
-  std::uint32_t part = 0;
-  std::uint32_t first = 0, count = 0;  // in the index buffer
-  glm::vec3 centre{0.0f};              // of its triangles, model space
-  Aabb box;                            // of its triangles, model space
-  // The chunk's first closedCount indices are triangles of closed surfaces
-  // that face outwards (a crate, a pillar), whole or in part; closedBoxes
-  // are those surfaces' boxes. Seen from outside all of these boxes (and no
-  // nearer than the near plane), none of their faces turned away from the
-  // eye can show.
-  std::uint32_t closedCount = 0;
-  std::vector<Aabb> closedBoxes;  // model space
-};
 
 struct Mesh {
   unsigned vao = 0, vbo = 0, ebo = 0;
@@ -67,19 +52,5 @@ void FreeTexture(unsigned texture);
 // Throws LoadError(name, compiler or linker log).
 unsigned CompileProgram(const std::string& vertexSource, const std::string& fragmentSource,
                         const std::string& name);
-
-// For each triangle of the mesh, the closed surface it belongs to (an index
-// into boxes) or -1. Vertices are matched by position; triangles that alone
-// share an edge, running it opposite ways, belong to one surface (where two
-// blocks touch along an edge, more triangles meet there and the blocks stay
-// apart). A surface is closed when each of its edges runs as often one way
-// as the other within it, and it encloses a positive volume: its faces then
-// all turn outwards. boxes: each closed surface's box.
-std::vector<int> ClosedSurfaces(const MeshData& mesh, std::vector<Aabb>& boxes);
-
-// A unit sphere (radius 1) and a unit plane (1 x 1 in XY facing +Z).
-MeshData MakeSphereData(int slices, int stacks);
-// A unit square in X/Y facing +Z, as a grid of cells x cells quads.
-MeshData MakePlaneData(int cells);
 
 }  // namespace platform::gpu

@@ -55,11 +55,11 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
   glSamplerParameteri(r.magnifySampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glSamplerParameteri(r.magnifySampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
   r.particleProgram = gpu::CompileProgram(shaders::kParticleVertex, shaders::kParticleFragment, "particle shader");
-  r.sphere = gpu::Upload(gpu::MakeSphereData(24, 16));
+  r.sphere = gpu::Upload(MakeSphereData(24, 16));
   // The light is worked out at the vertices, and a plane may be kilometres
   // wide (the sea) with the light above one corner: planes are grids.
-  r.plane = gpu::Upload(gpu::MakePlaneData(32));
-  r.quad = gpu::Upload(gpu::MakePlaneData(1));
+  r.plane = gpu::Upload(MakePlaneData(32));
+  r.quad = gpu::Upload(MakePlaneData(1));
   glGenVertexArrays(1, &r.flatVao);
   glGenBuffers(1, &r.flatVbo);
   glBindVertexArray(r.flatVao);
@@ -486,7 +486,7 @@ void Renderer::Impl::BeginMeshPass() {
 void Renderer::Impl::SetFog(bool on) { state.fog = on; }
 
 void Renderer::Impl::Collect(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count, const Resolved& res,
-                             const glm::mat4& model, bool depthWrite, bool lit, const gpu::MeshChunk* chunk) {
+                             const glm::mat4& model, bool depthWrite, bool lit, const MeshChunk* chunk) {
   const bool seeThrough = Blended(res.material) && !programs.count(res.material);
   std::vector<CollectedDraw>& list = seeThrough ? seeThroughDraws : opaqueDraws;
   CollectedDraw d{.mesh = &mesh, .first = first, .count = count, .material = res.material, .library = res.library,
@@ -615,7 +615,7 @@ void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, co
     partMaterials.clear();
     for (const MeshPart& part : mesh.parts) partMaterials.push_back(resolve(part));
     partShown.assign(mesh.parts.size(), 0);
-    for (const gpu::MeshChunk& c : mesh.chunks)
+    for (const MeshChunk& c : mesh.chunks)
       if (!OutsideView(clip, c.box)) {
         Collect(mesh, c.first, c.count, partMaterials[c.part], model, depthWrite, true, &c);
         partShown[c.part] = 1;
@@ -637,7 +637,7 @@ void Renderer::Impl::DrawParts(const gpu::Mesh& mesh, const glm::mat4& model, co
       }
       runFirst = runEnd = 0;
     };
-    for (const gpu::MeshChunk& c : mesh.chunks) {
+    for (const MeshChunk& c : mesh.chunks) {
       if (OutsideView(clip, c.box)) {
         drawRun();
         continue;

@@ -96,7 +96,7 @@ struct Renderer::Impl {
     bool depthWrite = true, lit = true, flip = false;
     int firstBone = -1, boneCount = 0;  // in collectedBones
     RenderPass pass = RenderPass::Effects;
-    const gpu::MeshChunk* chunk = nullptr;  // the piece of a static mesh drawn, if it is one
+    const MeshChunk* chunk = nullptr;  // the piece of a static mesh drawn, if it is one
     float distance = 0;     // from the eye to the drawn triangles (their mesh's or piece's centre)
     std::size_t order = 0;  // in the walk
   };
@@ -208,7 +208,7 @@ struct Renderer::Impl {
   bool Collecting() const { return !depthPass && !drawingCollected; }
   // at: where the drawn triangles lie in model space (default: the mesh's centre).
   void Collect(const gpu::Mesh& mesh, std::uint32_t first, std::uint32_t count, const Resolved& res,
-               const glm::mat4& model, bool depthWrite, bool lit, const gpu::MeshChunk* chunk = nullptr);
+               const glm::mat4& model, bool depthWrite, bool lit, const MeshChunk* chunk = nullptr);
   std::vector<Resolved> partMaterials;  // scratch of DrawParts
   std::vector<char> partShown;          // scratch of DrawParts: a piece of the part was collected
   void ApplyBlending(Blending blending, bool depthWrite);

@@ -73,7 +73,7 @@ MeshData Square(const std::string& material) {
 
 // The same square cut into n x n cells: big enough to be drawn in pieces.
 MeshData Grid(const std::string& material, int n) {
-  MeshData m = gpu::MakePlaneData(n);  // the unit square
+  MeshData m = MakePlaneData(n);  // the unit square
   for (MeshVertex& v : m.vertices) v.position *= 2.0f;
   m.parts.push_back({material, 0, static_cast<std::uint32_t>(m.indices.size())});
   return m;

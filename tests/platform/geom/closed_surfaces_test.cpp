@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/gpu.h"
+#include "platform/geom/mesh_shapes.h"
 
-namespace platform::gpu {
+namespace platform {
 namespace {
 
 // A cube's faces (bits 0..5: +X -X +Y -Y +Z -Z), each with corners of its
@@ -97,4 +97,4 @@ TEST(ClosedSurfaces, BrokenIndicesLeaveEverythingOpen) {
 }
 
 }  // namespace
-}  // namespace platform::gpu
+}  // namespace platform
