@@ -1,0 +1,197 @@
+// Frame buffers the scene is drawn into: the smaller picture of the render
+// scale, and the motion blur's ring of three.
+#include "platform/render/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/log.h"
+#include "platform/render/renderer_impl.h"
+
+namespace platform {
+
+void Renderer::FinishScene() {
+  Impl& r = *impl_;
+  r.boundProgram = 0;
+  if (!r.framesStarted) ResetFrameCounter();
+  r.frames.CountFrame();
+  if (r.blur.drawing) {
+    r.EnterPass(RenderPass::MotionBlur);
+    ShowBlurredFrame();
+  } else {
+    r.blur.history = 0;  // a frame without blur: the history is out of date
+  }
+  if (r.scaled.drawing) {
+    // Counted with the blur: the one pass that carries the scene onto the frame.
+    r.EnterPass(RenderPass::MotionBlur);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, r.width, r.height);
+    r.DrawStretched(r.scaled.color);
+    r.scaled.drawing = false;
+  }
+  glViewport(0, 0, r.width, r.height);
+  r.EnterPass(RenderPass::Hud);
+  r.DrawHud(*this);
+  r.hud.clear();
+  r.EnterPass(RenderPass::Other);
+}
+
+namespace {
+
+// The depth and stencil of a frame buffer the scene is drawn into.
+unsigned MakeDepthStencil(int width, int height) {
+  unsigned depth = 0;
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  return depth;
+}
+
+// A frame buffer the scene is drawn into, with its colour as a texture that
+// is read back texel for texel: at the frame's size one texel is one pixel,
+// and a smaller scene stretched without filtering costs the software
+// rasterizer about half a filtered stretch (a glBlitFramebuffer more still);
+// a smaller scene is chosen for speed. False when it is not complete.
+bool MakeSceneTarget(int width, int height, unsigned depth, unsigned& frameBuffer, unsigned& color) {
+  glGenTextures(1, &color);
+  glBindTexture(GL_TEXTURE_2D, color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &frameBuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
+}
+
+}  // namespace
+
+bool Renderer::Impl::PrepareScaleTarget() {
+  if (scaled.broken) return false;
+  if (scaled.frameBuffer && scaled.width == sceneWidth && scaled.height == sceneHeight) return true;
+  FreeScaleTarget();
+  scaled.depth = MakeDepthStencil(sceneWidth, sceneHeight);
+  const bool complete = MakeSceneTarget(sceneWidth, sceneHeight, scaled.depth, scaled.frameBuffer, scaled.color);
+  if (!complete) {
+    Log("RENDER", "the render scale's frame buffer is not complete; the scene is drawn at full size");
+    FreeScaleTarget();
+    scaled.broken = true;
+    return false;
+  }
+  scaled.width = sceneWidth;
+  scaled.height = sceneHeight;
+  return true;
+}
+
+void Renderer::Impl::DrawStretched(unsigned texture) {
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  UseProgram(stretchProgram);
+  const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
+  glUniformMatrix4fv(Uniform(stretchProgram, "uProjection"), 1, GL_FALSE, glm::value_ptr(ortho));
+  glUniform1i(Uniform(stretchProgram, "uScene"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(flatVao);
+  glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float quad[] = {0, 0, 0, 1, w, 0, 1, 1, w, h, 1, 0, 0, 0, 0, 1, w, h, 1, 0, 0, h, 0, 0};
+  DrawFlat(quad, std::size(quad));
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::FreeScaleTarget() {
+  if (scaled.frameBuffer) glDeleteFramebuffers(1, &scaled.frameBuffer);
+  gpu::FreeTexture(scaled.color);
+  if (scaled.depth) glDeleteRenderbuffers(1, &scaled.depth);
+  scaled.frameBuffer = scaled.color = scaled.depth = 0;
+  scaled.width = scaled.height = 0;
+}
+
+bool Renderer::Impl::PrepareBlurRing() {
+  if (blur.broken) return false;
+  if (blur.frameBuffer[0] && blur.width == sceneWidth && blur.height == sceneHeight) return true;
+  FreeBlurRing();
+  const int width = sceneWidth, height = sceneHeight;
+  blur.depth = MakeDepthStencil(width, height);
+  bool complete = true;
+  for (int i = 0; i < 3; ++i)
+    complete = MakeSceneTarget(width, height, blur.depth, blur.frameBuffer[i], blur.color[i]) && complete;
+  if (!complete) {
+    Log("RENDER", "the motion blur's frame buffers are not complete; the blur is off");
+    FreeBlurRing();
+    blur.broken = true;
+    return false;
+  }
+  blur.width = width;
+  blur.height = height;
+  blur.history = 0;
+  return true;
+}
+
+void Renderer::Impl::FreeBlurRing() {
+  for (int i = 0; i < 3; ++i) {
+    if (blur.frameBuffer[i]) glDeleteFramebuffers(1, &blur.frameBuffer[i]);
+    gpu::FreeTexture(blur.color[i]);
+    blur.frameBuffer[i] = blur.color[i] = 0;
+  }
+  if (blur.depth) glDeleteRenderbuffers(1, &blur.depth);
+  blur.depth = 0;
+  blur.width = blur.height = 0;
+}
+
+void Renderer::ShowBlurredFrame() {
+  Impl& r = *impl_;
+  Impl::BlurRing& b = r.blur;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, r.width, r.height);
+  // Shown = (1 - s) * this frame + s * the frame shown before, unrolled.
+  const float s = std::clamp(r.view.motionBlur, 0.0f, 1.0f);
+  glm::vec3 weights(1.0f, 0.0f, 0.0f);
+  if (b.history == 1) weights = {1.0f - s, s, 0.0f};
+  if (b.history >= 2) weights = {1.0f - s, s * (1.0f - s), s * s};
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  const unsigned p = r.blurProgram;
+  r.UseProgram(p);
+  glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(r.width), static_cast<float>(r.height), 0.0f, -1.0f, 1.0f);
+  glUniformMatrix4fv(r.Uniform(p, "uProjection"), 1, GL_FALSE, glm::value_ptr(ortho));
+  for (int k = 0; k < 3; ++k) {
+    glActiveTexture(GL_TEXTURE0 + k);
+    glBindTexture(GL_TEXTURE_2D, b.color[(b.current + 3 - k) % 3]);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(r.Uniform(p, "uFrame0"), 0);
+  glUniform1i(r.Uniform(p, "uFrame1"), 1);
+  glUniform1i(r.Uniform(p, "uFrame2"), 2);
+  glUniform3fv(r.Uniform(p, "uWeights"), 1, glm::value_ptr(weights));
+  glBindVertexArray(r.flatVao);
+  glBindBuffer(GL_ARRAY_BUFFER, r.flatVbo);
+  const float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
+  const float quad[] = {0, 0, 0, 1, w, 0, 1, 1, w, h, 1, 0, 0, 0, 0, 1, w, h, 1, 0, 0, h, 0, 0};
+  r.DrawFlat(quad, std::size(quad));
+  // No frame of the ring stays bound where the next frame draws into it.
+  for (int k = 2; k >= 0; --k) {
+    glActiveTexture(GL_TEXTURE0 + k);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  b.history = std::min(b.history + 1, 2);
+  b.current = (b.current + 1) % 3;
+  b.drawing = false;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace platform
