@@ -360,5 +360,7 @@ int RunGame(std::vector<std::string> args) {
   sound.reset();
   form.reset();
   window.reset();
-  return ended == T_Exit_Kind::Restart ? kExitRestart : kExitGameOver;
+  const int code = ended == T_Exit_Kind::Restart ? kExitRestart : kExitGameOver;
+  platform::Log("GAME", "ends with exit code " + std::to_string(code));
+  return code;
 }

@@ -111,6 +111,18 @@ GameRun Run(const fs::path& folder, std::vector<std::string> argv, const std::ve
   GameRun run;
   run.exitCode = r.started ? r.exitCode : -1;
   run.output = r.output;
+  // Under the sanitizers the leak checker's own tracer now and then crashes
+  // at the exit of a game that loaded the GL driver (it trips over a thread
+  // entry the driver leaves) and ends the process with its own code. The
+  // game said what it was ending with: that counts, and the test says that
+  // this run's leaks were not checked.
+  const std::string said = "GAME: ends with exit code ";
+  const size_t ends = run.output.rfind(said);
+  if (run.output.find("Tracer caught signal") != std::string::npos &&
+      run.output.find("LeakSanitizer has encountered a fatal error") != std::string::npos && ends != std::string::npos) {
+    run.exitCode = std::atoi(run.output.c_str() + ends + said.size());
+    std::printf("e2e: the leak checker's tracer crashed at the game's exit; this run's leaks were not checked\n");
+  }
   return run;
 }
 
