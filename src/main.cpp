@@ -11,7 +11,9 @@
 int main(int argc, char** argv) {
   // A write past the file-size limit (ulimit -f) would kill us with SIGXFSZ;
   // ignored, it fails with EFBIG and is reported like any failed write.
+#ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
     platform::LoadSettings(args);

@@ -44,7 +44,7 @@ constexpr const char* kExe = ".exe";
 constexpr const char* kExe = "";
 #endif
 
-fs::path SelfFolder(const char* argv0) {
+fs::path SelfFolder([[maybe_unused]] const char* argv0) {
 #ifdef _WIN32
   std::wstring buf(32768, L'\0');
   buf.resize(GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size())));
@@ -177,7 +177,11 @@ int main(int argc, char** argv) {
   const fs::path self = SelfFolder(argv[0]);
   fs::path game;
   if (const char* env = std::getenv("GAME_PROGRAM"); env && *env) game = FromUtf8(env);
-  else game = FindBeside(self, {"../lib/games/borvik/Game", "../Game", "Game-main"});
+#ifdef _WIN32
+  else game = FindBeside(self, {"Game-main"});
+#else
+  else game = FindBeside(self, {"../lib/games/borvik/Game", "../Game"});
+#endif
   if (game.empty()) {
     std::fprintf(stderr, "Game: the game program is not beside %s\n", Utf8(self).c_str());
     return 1;
@@ -221,7 +225,11 @@ int main(int argc, char** argv) {
     if (handOver) gameArgs.push_back("--handover");
     gameArgs.insert(gameArgs.end(), args.begin(), args.end());
     const int code = Run(game, gameArgs);
-    if (code != kExitHandOver) return code < 0 ? 1 : code;
+    if (code < 0) {
+      std::fprintf(stderr, "Game: %s could not be started or did not end by itself\n", Utf8(game).c_str());
+      return 1;
+    }
+    if (code != kExitHandOver) return code;
     if (ConsoleBytes() == before) {
       if (++same >= sameLimit) {
         std::fprintf(stderr,
