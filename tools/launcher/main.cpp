@@ -73,22 +73,6 @@ std::string Utf8(const fs::path& p) {
   return std::string(u.begin(), u.end());
 }
 
-// argv of a Windows program is in the system's code page: the arguments are
-// taken again as UTF-16 and made UTF-8.
-std::vector<std::string> Arguments([[maybe_unused]] int argc, char** argv) {
-#ifdef _WIN32
-  (void)argv;
-  int n = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
-  std::vector<std::string> out;
-  for (int i = 1; i < n; ++i) out.push_back(platform::Utf8FromWide(wide[i]));
-  LocalFree(wide);
-  return out;
-#else
-  return std::vector<std::string>(argv + 1, argv + argc);
-#endif
-}
-
 fs::path FromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
 // Runs the program with the arguments in the current folder, the terminal
@@ -143,7 +127,10 @@ bool MissingOrEmpty(const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> given = Arguments(argc, argv);
+#ifdef _WIN32
+  argv = platform::Utf8Argv(argv);  // argc stays: the same arguments
+#endif
+  const std::vector<std::string> given(argv + 1, argv + argc);
   std::vector<std::string> args;
   std::string folderArg;
   for (size_t i = 0; i < given.size(); ++i) {

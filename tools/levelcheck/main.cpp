@@ -21,6 +21,9 @@
 #include "scripts/script_points.h"
 #include "shell/archives.h"
 #include "ui/asset_list.h"
+#ifdef _WIN32
+#include "platform/core/windows_text.h"
+#endif
 
 namespace {
 
@@ -46,6 +49,9 @@ std::vector<CheckedPoint> LoadedPoints() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  argv = platform::Utf8Argv(argv);  // argc stays: the same arguments
+#endif
   if (argc < 2) {
     std::fprintf(stderr, "usage: level-check GAMEFOLDER [LEVEL...]   (levels by their asset name, e.g. LEVEL1)\n");
     return 2;

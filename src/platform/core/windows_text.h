@@ -1,7 +1,7 @@
 // Windows only: UTF-8 (the game's text) to UTF-16 (the system's) and back,
 // and a command line that the started program splits back into exactly the
-// arguments given (CommandLineToArgvW's rules: quotes, and backslashes
-// doubled before a quote).
+// arguments given (CommandLineToArgvW's rules: quotes where needed, and
+// backslashes doubled before a quote).
 #pragma once
 #ifdef _WIN32
 #include <windows.h>
@@ -28,6 +28,29 @@ inline std::string Utf8FromWide(std::wstring_view w) {
   return s;
 }
 
+// This program's arguments (argv[0] left out) in UTF-8: main's argv is in
+// the system's code page, which has no room for every name.
+inline std::vector<std::string> Utf8Arguments() {
+  int n = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
+  std::vector<std::string> out;
+  for (int i = 1; i < n; ++i) out.push_back(Utf8FromWide(wide[i]));
+  LocalFree(wide);
+  return out;
+}
+
+// main's argv with the arguments made UTF-8 (argv[0] kept), for mains that
+// read argv as it is; the strings live as long as the program.
+inline char** Utf8Argv(char** argv) {
+  static std::vector<std::string> args;
+  static std::vector<char*> pointers;
+  args = Utf8Arguments();
+  pointers = {argv[0]};
+  for (std::string& a : args) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  return pointers.data();
+}
+
 // The folder of the running program, in UTF-8.
 inline std::string ProgramFolderUtf8() {
   std::wstring buf(32768, L'\0');
@@ -40,6 +63,12 @@ inline std::wstring CommandLine(const std::vector<std::wstring>& args) {
   std::wstring line;
   for (const std::wstring& a : args) {
     if (!line.empty()) line += L' ';
+    // Quoted only when it must be: some programs (cmd.exe) take a quoted
+    // switch for no switch.
+    if (!a.empty() && a.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+      line += a;
+      continue;
+    }
     line += L'"';
     size_t slashes = 0;
     for (wchar_t c : a) {
