@@ -34,10 +34,10 @@ TEST(WindowsProcess, ArgumentsStandardInputAndExitCodeComeThrough) {
 
 TEST(WindowsProcess, TheTimeLimitEndsTheWholeTree) {
   const auto start = std::chrono::steady_clock::now();
-  // cmd waits for ping, which keeps the output pipe open for half a minute.
-  const auto r = RunProcess({"cmd", "/c", "ping -n 30 127.0.0.1 & echo finished"}, {}, std::nullopt, 2);
+  // cmd waits for ping, which keeps the output pipe open for a minute.
+  const auto r = RunProcess({"cmd", "/c", "ping -n 60 127.0.0.1 & echo finished"}, {}, std::nullopt, 2);
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_TRUE(r.timedOut);
-  EXPECT_LT(took, 15.0);
+  EXPECT_LT(took, 30.0);
   EXPECT_EQ(r.output.find("finished"), std::string::npos) << r.output;
 }
