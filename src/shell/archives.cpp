@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <fstream>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -124,7 +125,9 @@ std::string ArchiverFailure(const platform::ProcessResult& r, double limit) {
     return std::string("the archiver did not finish within ") + seconds + " s and was ended";
   }
   if (r.endSignal != 0) return "the archiver was ended: the game is ending";
+#ifdef SIGXFSZ
   if (r.termSignal == SIGXFSZ) return "the file size limit was reached while unpacking";
+#endif
   if (r.termSignal != 0) return "the archiver was killed by signal " + std::to_string(r.termSignal);
   const std::string& out = r.output;
   struct Cause {
@@ -305,8 +308,12 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
     return false;
   }
   // An archive we cannot read would reach the archiver only to be called broken.
+#ifdef _WIN32
+  if (std::ifstream(archive, std::ios::binary)) {
+#else
   if (const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
     ::close(fd);
+#endif
   } else {
     platform::Log("ARCHIVE", archive.string() + ": cannot read: " + std::strerror(errno));
     return false;

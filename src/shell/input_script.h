@@ -10,6 +10,8 @@
 //   <frame> move <dx> <dy>  relative mouse motion in pixels
 //   <frame> click           MouseLeft down on this frame, up on the next
 #pragma once
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,8 +20,10 @@
 #include "platform/window/input.h"
 
 // Larger numbers are refused as bad lines: a frame two years away at 50
-// frames a second, a motion of a million pixels.
-inline constexpr long kMaxInputFrame = 3'000'000'000L;
+// frames a second (where long has 32 bits, as on Windows, its own limit,
+// a year and four months), a motion of a million pixels.
+inline constexpr long kMaxInputFrame =
+    static_cast<long>(std::min<long long>(3'000'000'000LL, std::numeric_limits<long>::max()));
 inline constexpr long long kMaxInputMotion = 1'000'000;
 
 struct T_InputScript {

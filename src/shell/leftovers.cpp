@@ -3,6 +3,9 @@
 
 #include <signal.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cerrno>
 #include <fstream>
@@ -69,7 +72,18 @@ void RemoveJournalFiles(const fs::path& journal) {
   }
 }
 
+#ifdef _WIN32
+bool Gone(pid_t pid) {
+  if (pid == ::getpid()) return false;
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (!process) return GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
+  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+#else
 bool Gone(pid_t pid) { return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH); }
+#endif
 
 }  // namespace
 

@@ -250,7 +250,8 @@ TEST(UntrustedStart, TheLauncherStopsAfterFiveHandOversThatChangeNothing) {
     fs::remove(folder / "runs");
     std::ofstream(folder / "Console") << "1\r\nReStart\r\n";
     const auto r = platform::RunProcess({"env", "CHANGES=" + std::to_string(c.changes), "LAST=" + std::to_string(c.last),
-                                         std::string(GAME_SOURCE_DIR) + "/scripts/play-loop", game.string()},
+                                         "GAME_PROGRAM=" + game.string(), (BinaryDir() / "launcher" / "Game").string(),
+                                         "--game-folder", folder.string()},
                                         folder, std::nullopt, 60);
     std::ifstream runs(folder / "runs");
     int n = 0;
@@ -268,9 +269,9 @@ TEST(UntrustedStart, TheLauncherStopsAfterFiveHandOversThatChangeNothing) {
 TEST(UntrustedStart, TheRealGameOnReStartOpensTheMainMenuInsteadOfLooping) {
   const auto folder = e2e::FreshGameFolder("restart_loop");
   e2e::WriteConsole(folder, {"1", "ReStart"});
-  const auto r = platform::RunProcess({"env", "PLAY_SAME_HANDOVERS=2", std::string(GAME_SOURCE_DIR) + "/scripts/play-loop",
-                                       (BinaryDir() / "Game").string(), "--headless", "--fixed-dt", "0.02", "--frames",
-                                       "100"},
+  const auto r = platform::RunProcess({"env", "PLAY_SAME_HANDOVERS=2", (BinaryDir() / "launcher" / "Game").string(),
+                                       "--game-folder", folder.string(), "--headless", "--fixed-dt", "0.02",
+                                       "--frames", "100"},
                                       folder, std::nullopt, 300);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0) << r.output;

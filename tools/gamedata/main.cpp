@@ -8,8 +8,14 @@
 #include "gamedata.h"
 #include "make_all.h"
 #include "platform/core/settings.h"
+#ifdef _WIN32
+#include "platform/core/windows_text.h"
+#endif
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  argv = platform::Utf8Argv(argv);  // argc stays: the same arguments
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
     platform::LoadSettings(args);

@@ -8,6 +8,9 @@
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>  // sf_wchar_open takes a wide name
+#endif
 #include <sndfile.h>
 
 #include "characters.h"
@@ -34,7 +37,11 @@ void WriteWave(const Output& out, const std::string& windowsPath, const Wave& w)
   info.samplerate = kRate;
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+#ifdef _WIN32
+  SNDFILE* f = sf_wchar_open(temp.c_str(), SFM_WRITE, &info);
+#else
   SNDFILE* f = sf_open(temp.c_str(), SFM_WRITE, &info);
+#endif
   if (!f) throw platform::LoadError(windowsPath, std::string("cannot write sound: ") + sf_strerror(nullptr));
   Wave clipped(w.size());
   float peak = 1e-6f;

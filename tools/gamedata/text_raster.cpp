@@ -8,6 +8,9 @@
 #include <mutex>
 
 #include "gamedata.h"
+#ifdef _WIN32
+#include "platform/core/windows_text.h"
+#endif
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 
@@ -20,6 +23,18 @@ struct LoadedFont {
   stbtt_fontinfo info{};
 };
 
+#ifdef _WIN32
+// Windows has no DejaVu: the fonts lie in fonts\ beside the program.
+std::string FontFile(Font font) {
+  const std::string dir = platform::ProgramFolderUtf8() + "\\fonts\\";
+  switch (font) {
+    case Font::Bold: return dir + "DejaVuSans-Bold.ttf";
+    case Font::Condensed: return dir + "DejaVuSansCondensed.ttf";
+    case Font::Regular: break;
+  }
+  return dir + "DejaVuSans.ttf";
+}
+#else
 const char* FontFile(Font font) {
   switch (font) {
     case Font::Bold: return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -28,6 +43,7 @@ const char* FontFile(Font font) {
   }
   return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
+#endif
 
 const LoadedFont& GetFont(Font font) {
   static std::mutex mutex;

@@ -23,6 +23,9 @@
 #include "scripts/script_points.h"
 #include "shell/archives.h"
 #include "ui/asset_list.h"
+#ifdef _WIN32
+#include "platform/core/windows_text.h"
+#endif
 
 namespace {
 
@@ -48,6 +51,9 @@ std::vector<CheckedPoint> LoadedPoints() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  argv = platform::Utf8Argv(argv);  // argc stays: the same arguments
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
     // The archives' password and archiver as the game takes them.

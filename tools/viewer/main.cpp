@@ -23,6 +23,9 @@
 #include "platform/render/tools_ui.h"
 #include "platform/scene/scene.h"
 #include "platform/window/window.h"
+#ifdef _WIN32
+#include "platform/core/windows_text.h"
+#endif
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -145,6 +148,9 @@ void Panel(const Model& model, const std::string& file, float& speed, bool& wire
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  argv = platform::Utf8Argv(argv);  // argc stays: the same arguments
+#endif
   Options o = ParseArgs(argc, argv);
   if (!o.screenshot.empty()) o.window.hidden = true;
   std::unique_ptr<Window> window;

@@ -1,6 +1,9 @@
 // libsndfile decoding into 16-bit interleaved samples.
 #include "platform/audio/sound_file.h"
 
+#ifdef _WIN32
+#include <windows.h>  // sf_wchar_open takes a wide name
+#endif
 #include <sndfile.h>
 
 #include "platform/core/error.h"
@@ -13,7 +16,11 @@ SoundData LoadSoundFile(std::string_view path) {
   fs::path real = ResolvePath(path);
   RequireRegularFile(real, name, "sound file not found");
   SF_INFO info{};
+#ifdef _WIN32
+  SNDFILE* file = sf_wchar_open(real.c_str(), SFM_READ, &info);
+#else
   SNDFILE* file = sf_open(real.c_str(), SFM_READ, &info);
+#endif
   if (!file) throw LoadError(name, std::string("not a sound file libsndfile can read (") + sf_strerror(nullptr) + ")");
   SoundData data;
   data.channels = info.channels;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <iterator>
 #include <cstring>
@@ -71,8 +72,15 @@ fs::path FindExisting(const fs::path& base, const std::vector<std::string>& part
 }  // namespace
 
 fs::path ResolvePath(std::string_view path) {
-  const std::string slashed = SlashPath(path);
-  const fs::path root = (!slashed.empty() && slashed[0] == '/') ? fs::path("/") : fs::path();
+  std::string slashed = SlashPath(path);
+  fs::path root = (!slashed.empty() && slashed[0] == '/') ? fs::path("/") : fs::path();
+#ifdef _WIN32
+  // "C:\..." starts at that drive's root.
+  if (slashed.size() >= 3 && slashed[1] == ':' && slashed[2] == '/' && std::isalpha(static_cast<unsigned char>(slashed[0]))) {
+    root = fs::path(slashed.substr(0, 3));
+    slashed.erase(0, 3);
+  }
+#endif
   const std::vector<std::string> parts = SplitComponents(slashed);
   if (fs::path found = FindExisting(root, parts, 0); !found.empty()) return found;
   // Not all there: match what exists from the front, keep the rest as written,
@@ -263,6 +271,7 @@ void WriteTextLines(std::string_view path, const std::vector<std::string>& lines
   WriteFileAtomic(path, bytes);
 }
 
+#ifndef _WIN32  // atomic_write_win.cpp
 void WriteFileAtomic(std::string_view path, std::string_view bytes) {
   const fs::path target = ResolvePath(path);
   const std::string name = std::string(path);
@@ -297,6 +306,7 @@ void WriteFileAtomic(std::string_view path, std::string_view bytes) {
     throw LoadError(name, "cannot replace: " + why);
   }
 }
+#endif
 
 bool DeleteFileIfPresent(std::string_view path) {
   std::error_code ec;

@@ -9,11 +9,22 @@
 #include <vector>
 
 #include "platform/core/texts.h"  // DecodeUtf8
+#ifdef _WIN32
+#include "platform/core/windows_text.h"
+#endif
 
 namespace platform {
 
 // The font the game's texts use when none is named.
+#ifdef _WIN32
+// Windows has no DejaVu: the game's fonts lie in fonts\ beside its program.
+inline const char* const kDefaultFontFile = [] {
+  static const std::string file = ProgramFolderUtf8() + "\\fonts\\DejaVuSans.ttf";
+  return file.c_str();
+}();
+#else
 inline constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+#endif
 
 struct GlyphQuad {
   float x0, y0, x1, y1;  // screen pixels, y down
