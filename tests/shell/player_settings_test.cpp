@@ -130,7 +130,7 @@ TEST_F(PlayerSettingsTest, AFolderThatCannotBeWrittenKeepsTheOldFileWhole) {
   const std::string before = Read();
   ASSERT_NE(before.find("music_volume = 70"), std::string::npos);
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-  if (::access(folder_.c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes into read-only folders (root)";
+  if (::access(folder_.string().c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes into read-only folders (root)";
   logged_.clear();
   EXPECT_FALSE([] {
     ChangePlayerSettings([](T_Player_Settings& s) { s.MusicVolume = 10; });
@@ -168,7 +168,7 @@ TEST_F(PlayerSettingsTest, TheSettingsFolderComesFromTheOptionThenTheEnvironment
   std::vector<std::string> args = {"--frames", "5", "--settings-dir", "/somewhere", "--headless"};
   EXPECT_EQ(SettingsFolder(args), fs::path("/somewhere"));
   EXPECT_EQ(args, (std::vector<std::string>{"--frames", "5", "--headless"}));
-  ::setenv("GAME_SETTINGS_DIR", folder_.c_str(), 1);
+  ::setenv("GAME_SETTINGS_DIR", folder_.string().c_str(), 1);
   EXPECT_EQ(SettingsFolder(args), folder_);
   args.push_back("--settings-dir");
   EXPECT_THROW(SettingsFolder(args), std::invalid_argument);

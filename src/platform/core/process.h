@@ -34,7 +34,8 @@ inline constexpr double kTermGraceSeconds = 1.0;
 // without it the input is /dev/null, so the program never waits on a terminal.
 // timeLimitSeconds: negative takes the setting (GetSettings().ProcessTimeLimit),
 // 0 means no limit. maxFileBytes, when not 0, is the largest file the
-// program may write (a write past it ends it with SIGXFSZ). One program at
+// program may write (a write past it ends it with SIGXFSZ; not on Windows,
+// which has no such limit). One program at
 // a time: called from one thread only.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesystem::path& workFolder,
                          const std::optional<std::string>& stdinData = std::nullopt,

@@ -208,8 +208,12 @@ void RaiseEndSignal(const ProcessResult& result) {
   if (result.endSignal != 0) std::raise(result.endSignal);
 }
 
+// Windows has no limit on the size of the files one process writes (a job
+// object limits memory and time only): maxFileBytes is not applied there,
+// and an archive's bound rests on its listing alone.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& workFolder,
-                         const std::optional<std::string>& stdinData, double timeLimitSeconds, bool holdEndSignal) {
+                         const std::optional<std::string>& stdinData, double timeLimitSeconds, bool holdEndSignal,
+                         std::uintmax_t /*maxFileBytes*/) {
   ProcessResult result = RunChild(argv, workFolder, stdinData, timeLimitSeconds);
   if (!holdEndSignal) RaiseEndSignal(result);
   return result;
