@@ -6,9 +6,6 @@
 #include <vector>
 
 #include "platform/core/settings.h"
-#ifdef _WIN32
-#include "platform/core/windows_text.h"
-#endif
 #include "shell/app.h"
 
 int main(int argc, char** argv) {
@@ -17,16 +14,9 @@ int main(int argc, char** argv) {
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
-#ifdef _WIN32
-  argv = platform::Utf8Argv(argv);  // argc stays: the same arguments
-#endif
-  std::vector<std::string> args(argv + 1, argv + argc);
-  try {
-    platform::LoadSettings(args);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "Game: %s\n", e.what());
-    return kExitBadOptions;
-  }
+  const auto arguments = platform::ProgramArguments(argc, argv, "Game");
+  if (!arguments) return kExitBadOptions;
+  std::vector<std::string> args = *arguments;
   for (const auto& a : args) {
     if (a == "--version") {
       std::printf("Game %s\n", GAME_VERSION);

@@ -8,21 +8,11 @@
 #include "gamedata.h"
 #include "make_all.h"
 #include "platform/core/settings.h"
-#ifdef _WIN32
-#include "platform/core/windows_text.h"
-#endif
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  argv = platform::Utf8Argv(argv);  // argc stays: the same arguments
-#endif
-  std::vector<std::string> args(argv + 1, argv + argc);
-  try {
-    platform::LoadSettings(args);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "make-gamedata: %s\n", e.what());
-    return 2;
-  }
+  const auto arguments = platform::ProgramArguments(argc, argv, "make-gamedata");
+  if (!arguments) return 2;
+  std::vector<std::string> args = *arguments;
   if (args.size() != 1) {
     std::fprintf(stderr, "usage: make-gamedata [--archive-password-file FILE] OUTDIR\n");
     return 2;

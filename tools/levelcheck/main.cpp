@@ -23,9 +23,6 @@
 #include "scripts/script_points.h"
 #include "shell/archives.h"
 #include "ui/asset_list.h"
-#ifdef _WIN32
-#include "platform/core/windows_text.h"
-#endif
 
 namespace {
 
@@ -51,17 +48,9 @@ std::vector<CheckedPoint> LoadedPoints() {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  argv = platform::Utf8Argv(argv);  // argc stays: the same arguments
-#endif
-  std::vector<std::string> args(argv + 1, argv + argc);
-  try {
-    // The archives' password and archiver as the game takes them.
-    platform::LoadSettings(args);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "level-check: %s\n", e.what());
-    return 2;
-  }
+  const auto arguments = platform::ProgramArguments(argc, argv, "level-check");
+  if (!arguments) return 2;
+  std::vector<std::string> args = *arguments;
   if (args.empty()) {
     std::fprintf(stderr, "usage: level-check [--archive-password-file FILE] GAMEFOLDER [LEVEL...]   (levels by their "
                          "asset name, e.g. LEVEL1)\n");

@@ -2,10 +2,15 @@
 #include "platform/core/settings.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
+
+#ifdef _WIN32
+#include "platform/core/windows_text.h"
+#endif
 
 namespace platform {
 
@@ -69,6 +74,20 @@ void LoadSettings(std::vector<std::string>& args) {
     }
   }
   args = std::move(rest);
+}
+
+std::optional<std::vector<std::string>> ProgramArguments(int argc, char** argv, const char* program) {
+#ifdef _WIN32
+  argv = Utf8Argv(argv);  // argc stays: the same arguments
+#endif
+  std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    LoadSettings(args);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", program, e.what());
+    return std::nullopt;
+  }
+  return args;
 }
 
 }  // namespace platform

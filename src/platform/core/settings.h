@@ -8,6 +8,7 @@
 // The password is never logged and never put on a command line.
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,10 @@ const std::string& DefaultArchivePassword();
 // value, an unreadable password file, a password longer than
 // kMaxArchivePasswordBytes, or a time limit that is not a number >= 0.
 void LoadSettings(std::vector<std::string>& args);
+
+// A program's arguments (UTF-8 on every system, its own name left out) once
+// LoadSettings has taken the settings from them; none, after one line
+// "program: why" on standard error, when it refused them.
+std::optional<std::vector<std::string>> ProgramArguments(int argc, char** argv, const char* program);
 
 }  // namespace platform
