@@ -61,12 +61,7 @@ class MeshCopiesTest : public ::testing::Test {
       m.textureEnabled = false;
       m.diffuse = name[0] == 'r' ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 1, 0, 1);
     }
-    camera = &scene.AddChild<Camera>("camera");
-    camera->SetPosition(0, 0, 10);
-    camera->SetDirection(0, 0, -1);
-    camera->focalLength = kWidth / 20.0f;
-    camera->depthOfView = 100;
-    camera->nearPlaneBias = 0.1f;
+    camera = &AddFrontCamera(scene, kWidth, 100);
     scene.AddChild<Light>("light").SetPosition(0, 0, 20);
     renderer->SetMaterials(&materials);
   }

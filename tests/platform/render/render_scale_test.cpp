@@ -41,12 +41,7 @@ class RenderScaleTest : public ::testing::Test {
     if (!why.empty()) GTEST_SKIP() << why;
     materials_.Add("red").diffuse = {1.0f, 0.1f, 0.1f, 1.0f};
     renderer_->SetMaterials(&materials_);
-    camera_ = &scene_.AddChild<Camera>("camera");
-    camera_->SetPosition(0, 0, 10);
-    camera_->SetDirection(0, 0, -1);
-    camera_->focalLength = kWidth / 20.0f;
-    camera_->depthOfView = 1000;
-    camera_->nearPlaneBias = 0.1f;
+    camera_ = &AddFrontCamera(scene_, kWidth, 1000);
     scene_.AddChild<Light>("light").SetPosition(0, 0, 20);
     // A red plane whose right edge, slanted, crosses the middle of the frame.
     auto& plane = scene_.AddChild<Plane>("plane");

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "../../support/offscreen_gl.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/material.h"
 #include "platform/scene/objects.h"
@@ -43,12 +44,7 @@ class SpriteBlendRenderTest : public ::testing::Test {
     }
     fs::create_directories(dir);
     materials.texturePaths = dir.string();
-    camera = &scene.AddChild<Camera>("camera");
-    camera->SetPosition(0, 0, 10);
-    camera->SetDirection(0, 0, -1);
-    camera->focalLength = kWidth / 20.0f;
-    camera->depthOfView = 1000;
-    camera->nearPlaneBias = 0.1f;
+    camera = &AddFrontCamera(scene, kWidth, 1000);
   }
   void TearDown() override { fs::remove_all(dir); }
 
