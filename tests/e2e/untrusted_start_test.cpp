@@ -278,3 +278,18 @@ TEST(UntrustedStart, TheRealGameOnReStartOpensTheMainMenuInsteadOfLooping) {
   EXPECT_EQ(Count(r.output, "GAME: headless run"), 1u) << r.output;
   EXPECT_NE(r.output.find("unknown start command 'ReStart'"), std::string::npos) << r.output;
 }
+
+// scripts/play runs the build folder's launcher on a folder that may not be
+// there yet: it makes the demo folder with the make-gamedata built beside it
+// and plays level 1 in it.
+TEST(UntrustedStart, TheBuildFoldersLauncherMakesTheDemoFolderWhereThereIsNone) {
+  const fs::path folder = fs::temp_directory_path() / ("launcher_fresh_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  const auto r = platform::RunProcess({(BinaryDir() / "launcher" / "Game").string(), "--game-folder", folder.string(),
+                                       "--headless", "--fixed-dt", "0.02", "--frames", "200"},
+                                      fs::temp_directory_path(), std::nullopt, 600);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(fs::is_regular_file(folder / "Console"));
+  EXPECT_NE(r.output.find("level=Levels\\1\\"), std::string::npos) << r.output;
+  fs::remove_all(folder);
+}

@@ -175,7 +175,9 @@ int main(int argc, char** argv) {
   }
 
   if (MissingOrEmpty(folder)) {
-    const fs::path maker = FindBeside(self, {"../bin/make-gamedata", "make-gamedata"});
+    // Installed, it lies in ../bin; in a build folder (scripts/play), in
+    // ../tools beside the launcher's own folder.
+    const fs::path maker = FindBeside(self, {"../bin/make-gamedata", "make-gamedata", "../tools/make-gamedata"});
     if (maker.empty()) {
       std::fprintf(stderr, "Game: %s holds no game and make-gamedata is not at hand to make the demo\n",
                    Utf8(folder).c_str());
