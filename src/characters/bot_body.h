@@ -49,8 +49,8 @@ struct T_Player_smd_Proxy {
   double TurnHold = 0;  // seconds left without wandering turns
   float TurnRate = 0;   // wandering turn, in units of 24 degrees a second
 
-  // Not in the original record: the collision body of Body (owned by the
-  // collision manager); the last usable aim, kept when the hero stands where
+  // Added to the record for this engine: the collision body of Body (owned by
+  // the collision manager); the last usable aim, kept when the hero stands where
   // the head is; seconds spent dying, for a death animation that never ends.
   platform::DynamicBody* Collider = nullptr;
   glm::vec3 LastAim{0.0f};

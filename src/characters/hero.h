@@ -49,8 +49,8 @@ struct T_Player_smd {
   T_Period_Timer FireTimer;
   double ShotNoise = 0;  // seconds left of the last loud shot's noise
 
-  // Not in the original record: the collision body of Body (owned by the
-  // collision manager), the hand model's materials (its texture is switched
+  // Added to the record for this engine: the collision body of Body (owned by
+  // the collision manager), the hand model's materials (its texture is switched
   // with the weapon, so it gets a library of its own), and how long he has
   // been falling.
   platform::DynamicBody* Collider = nullptr;

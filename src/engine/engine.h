@@ -55,8 +55,8 @@ struct T_GameEngine_01 {
   std::unique_ptr<platform::WalkGrid> Walk;
   std::vector<T_Player_smd_Proxy> Bots;
   T_Player_smd Hero;
-  // Not in the original record: the main window's GLMatLib2, which bot skins
-  // are added to.
+  // Added to the record so that bot skins reach the main window's GLMatLib2,
+  // which they are added to, without a way up to the window.
   platform::MaterialLibrary* SkinMaterials = nullptr;
 };
 

@@ -148,8 +148,8 @@ void Weapons(Output& out) {
   Export3ds(out, dir + "WeaponRifle2.3DS", {Named(blaster, "blaster", "granate-red2.jpg", {0.7f, 0.2f, 0.15f})});
 
   // "granate.3DS" in the hand and the thrown "Granate.3DS" differ only in
-  // case: one file on the game's original file system, and one here, which
-  // the path resolver finds under either name. The game gives each use its
+  // case: on a file system that ignores case (Windows) they are one file, so
+  // one is made here, and the path resolver finds it under either name. The game gives each use its
   // own texture.
   Shapes grenade;
   grenade.Sphere({0, 0, 0}, {4, 4, 4.6f}, 10, 6);
