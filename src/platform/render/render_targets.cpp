@@ -91,24 +91,32 @@ bool Renderer::Impl::PrepareScaleTarget() {
   return true;
 }
 
-void Renderer::Impl::DrawStretched(unsigned texture) {
+void Renderer::Impl::BeginScreenQuad(unsigned program) {
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
-  UseProgram(stretchProgram);
+  UseProgram(program);
   const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
-  glUniformMatrix4fv(Uniform(stretchProgram, "uProjection"), 1, GL_FALSE, glm::value_ptr(ortho));
-  glUniform1i(Uniform(stretchProgram, "uScene"), 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniformMatrix4fv(Uniform(program, "uProjection"), 1, GL_FALSE, glm::value_ptr(ortho));
+}
+
+void Renderer::Impl::DrawScreenQuad() {
   glBindVertexArray(flatVao);
   glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float quad[] = {0, 0, 0, 1, w, 0, 1, 1, w, h, 1, 0, 0, 0, 0, 1, w, h, 1, 0, 0, h, 0, 0};
   DrawFlat(quad, std::size(quad));
-  glBindTexture(GL_TEXTURE_2D, 0);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::DrawStretched(unsigned texture) {
+  BeginScreenQuad(stretchProgram);
+  glUniform1i(Uniform(stretchProgram, "uScene"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  DrawScreenQuad();
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void Renderer::Impl::FreeScaleTarget() {
@@ -161,13 +169,8 @@ void Renderer::ShowBlurredFrame() {
   glm::vec3 weights(1.0f, 0.0f, 0.0f);
   if (b.history == 1) weights = {1.0f - s, s, 0.0f};
   if (b.history >= 2) weights = {1.0f - s, s * (1.0f - s), s * s};
-  glDisable(GL_BLEND);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_DEPTH_TEST);
   const unsigned p = r.blurProgram;
-  r.UseProgram(p);
-  glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(r.width), static_cast<float>(r.height), 0.0f, -1.0f, 1.0f);
-  glUniformMatrix4fv(r.Uniform(p, "uProjection"), 1, GL_FALSE, glm::value_ptr(ortho));
+  r.BeginScreenQuad(p);
   for (int k = 0; k < 3; ++k) {
     glActiveTexture(GL_TEXTURE0 + k);
     glBindTexture(GL_TEXTURE_2D, b.color[(b.current + 3 - k) % 3]);
@@ -177,11 +180,7 @@ void Renderer::ShowBlurredFrame() {
   glUniform1i(r.Uniform(p, "uFrame1"), 1);
   glUniform1i(r.Uniform(p, "uFrame2"), 2);
   glUniform3fv(r.Uniform(p, "uWeights"), 1, glm::value_ptr(weights));
-  glBindVertexArray(r.flatVao);
-  glBindBuffer(GL_ARRAY_BUFFER, r.flatVbo);
-  const float w = static_cast<float>(r.width), h = static_cast<float>(r.height);
-  const float quad[] = {0, 0, 0, 1, w, 0, 1, 1, w, h, 1, 0, 0, 0, 0, 1, w, h, 1, 0, 0, h, 0, 0};
-  r.DrawFlat(quad, std::size(quad));
+  r.DrawScreenQuad();
   // No frame of the ring stays bound where the next frame draws into it.
   for (int k = 2; k >= 0; --k) {
     glActiveTexture(GL_TEXTURE0 + k);
@@ -190,8 +189,6 @@ void Renderer::ShowBlurredFrame() {
   b.history = std::min(b.history + 1, 2);
   b.current = (b.current + 1) % 3;
   b.drawing = false;
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
 }
 
 }  // namespace platform

@@ -132,6 +132,11 @@ struct Renderer::Impl {
   void FreeScaleTarget();
   // Draws a picture of the scene over the whole frame (bound: frame buffer 0).
   void DrawStretched(unsigned texture);
+  // A program drawn over the whole frame (no blending, no depth): Begin
+  // uses it with the frame's pixel projection, Draw draws the quad and puts
+  // the depth test back.
+  void BeginScreenQuad(unsigned program);
+  void DrawScreenQuad();
   bool PrepareBlurRing();
   void FreeBlurRing();
   std::unordered_map<const Material*, ShaderProgram*> programs;
