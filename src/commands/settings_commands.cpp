@@ -73,10 +73,10 @@ void NextValue(T_Player_Settings& s, std::string_view key) {
   }
 }
 
-int KeyActionOf(std::string_view key) {
-  for (int i = 0; i < kKeyActionCount; ++i)
-    if (key == KeySettingName(static_cast<T_Key_Action>(i))) return i;
-  return -1;
+// The index of the action a "key_..." setting names, or -1.
+int KeyIndex(std::string_view key) {
+  const T_Key_Action a = KeyActionOf(key);
+  return a == T_Key_Action::Count ? -1 : static_cast<int>(a);
 }
 
 // The new key of an action; an action that had it already gives its key to
@@ -149,7 +149,7 @@ bool RunSettingsCommand(std::string_view command) {
     platform::Log("SETTINGS", "keys and mouse as they came");
     return true;
   }
-  if (const int action = KeyActionOf(key); action >= 0) {
+  if (const int action = KeyIndex(key); action >= 0) {
     if (value.empty()) {
       Input.Awaited = action;
       return true;
@@ -182,7 +182,7 @@ bool RunSettingsCommand(std::string_view command) {
 
 std::string SettingValueText(std::string_view key) {
   const T_Player_Settings& s = PlayerSettings;
-  if (const int action = KeyActionOf(key); action >= 0)
+  if (const int action = KeyIndex(key); action >= 0)
     return action == Input.Awaited ? "нажмите…" : KeyText(s.Keys[static_cast<size_t>(action)]);
   if (key == "window") return std::to_string(s.WindowWidth) + " × " + std::to_string(s.WindowHeight);
   if (key == "fullscreen") return s.FullScreen ? "да" : "нет";

@@ -54,11 +54,20 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// The key that a file's "key_..." line names, or Count.
-T_Key_Action KeyAction(std::string_view key) {
-  for (int i = 0; i < kKeyActionCount; ++i)
-    if (key == KeySettingName(static_cast<T_Key_Action>(i))) return static_cast<T_Key_Action>(i);
-  return T_Key_Action::Count;
+// Every value of the option `name` in args, in order, taken out of args;
+// throws std::invalid_argument (`missing`) for one without its value.
+std::vector<std::string> TakeOption(std::vector<std::string>& args, std::string_view name, const char* missing) {
+  std::vector<std::string> values;
+  for (size_t i = 0; i < args.size();) {
+    if (args[i] != name) {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= args.size()) throw std::invalid_argument(missing);
+    values.push_back(args[i + 1]);
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+  }
+  return values;
 }
 
 // A key a player may give an action: any key of the keyboard but Escape,
@@ -72,6 +81,12 @@ bool BindableKey(platform::Key key) {
 std::array<platform::Key, kKeyActionCount> T_Player_Settings::DefaultKeys() {
   using platform::Key;
   return {Key::W, Key::S, Key::A, Key::D, Key::Shift, Key::Space, Key::E, Key::D1, Key::D2, Key::D3, Key::D4};
+}
+
+T_Key_Action KeyActionOf(std::string_view key) {
+  for (int i = 0; i < kKeyActionCount; ++i)
+    if (key == KeySettingName(static_cast<T_Key_Action>(i))) return static_cast<T_Key_Action>(i);
+  return T_Key_Action::Count;
 }
 
 std::string KeySettingName(T_Key_Action action) {
@@ -121,7 +136,7 @@ bool SetSetting(T_Player_Settings& s, std::string_view key, std::string_view val
   if (key == "effects_volume") return Percent(value, 0, 100, 10, s.EffectsVolume);
   if (key == "mouse_sensitivity") return Percent(value, 20, 300, 10, s.MouseSensitivity);
   if (key == "invert_mouse") return OnOff(value, s.InvertMouse);
-  if (const T_Key_Action a = KeyAction(key); a != T_Key_Action::Count) {
+  if (const T_Key_Action a = KeyActionOf(key); a != T_Key_Action::Count) {
     const platform::Key k = platform::KeyFromName(value);
     if (!BindableKey(k)) return false;
     s.Keys[static_cast<size_t>(a)] = k;
@@ -141,7 +156,7 @@ std::string SettingValue(const T_Player_Settings& s, std::string_view key) {
   if (key == "effects_volume") return std::to_string(s.EffectsVolume);
   if (key == "mouse_sensitivity") return std::to_string(s.MouseSensitivity);
   if (key == "invert_mouse") return OnOffText(s.InvertMouse);
-  if (const T_Key_Action a = KeyAction(key); a != T_Key_Action::Count)
+  if (const T_Key_Action a = KeyActionOf(key); a != T_Key_Action::Count)
     return std::string(platform::KeyName(s.Keys[static_cast<size_t>(a)]));
   return {};
 }
@@ -172,15 +187,9 @@ void ParseSettingsText(std::string_view text, T_Player_Settings& s, std::vector<
 }
 
 fs::path SettingsFolder(std::vector<std::string>& args) {
+  const std::vector<std::string> given = TakeOption(args, "--settings-dir", "--settings-dir needs a folder");
+  if (!given.empty() && !given.back().empty()) return given.back();
   fs::path folder;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--settings-dir") continue;
-    if (i + 1 >= args.size()) throw std::invalid_argument("--settings-dir needs a folder");
-    folder = args[i + 1];
-    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-    --i;
-  }
-  if (!folder.empty()) return folder;
   if (const char* env = std::getenv("GAME_SETTINGS_DIR"); env && *env) return env;
   // SDL makes the folder when it is missing.
   if (char* pref = SDL_GetPrefPath("Borvik", "Game")) {
@@ -193,15 +202,7 @@ fs::path SettingsFolder(std::vector<std::string>& args) {
 }
 
 std::vector<std::string> TakeSettingOverrides(std::vector<std::string>& args) {
-  std::vector<std::string> overrides;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--set") continue;
-    if (i + 1 >= args.size()) throw std::invalid_argument("--set needs KEY=VALUE");
-    overrides.push_back(args[i + 1]);
-    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-    --i;
-  }
-  return overrides;
+  return TakeOption(args, "--set", "--set needs KEY=VALUE");
 }
 
 void LoadPlayerSettings(const fs::path& folder, const std::vector<std::string>& overrides) {

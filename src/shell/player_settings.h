@@ -57,6 +57,8 @@ std::string SettingValue(const T_Player_Settings& s, std::string_view key);
 const std::vector<std::string>& SettingKeys();
 // "key_forward" ... "key_weapon4".
 std::string KeySettingName(T_Key_Action action);
+// The action a "key_..." setting names, or Count.
+T_Key_Action KeyActionOf(std::string_view key);
 
 // The settings folder from the options and the environment (see above); the
 // option is taken out of args.

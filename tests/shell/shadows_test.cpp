@@ -160,7 +160,9 @@ TEST_F(ShadowSetupTest, TheLightFollowsTheHeroInSmallStepsOnly) {
     MoveShadowLight(form, hero, dt);
     largestStep = std::max(largestStep, glm::length(rig.AbsolutePosition() - was));
     if (hero.x >= 4000 && glm::length(rig.AbsolutePosition() - hero) < 1.0f) break;
-    if (hero.x <= SHADOW_LIGHT_REACH) EXPECT_EQ(rig.AbsolutePosition(), glm::vec3(0.0f)) << hero.x;
+    if (hero.x <= SHADOW_LIGHT_REACH) {
+      EXPECT_EQ(rig.AbsolutePosition(), glm::vec3(0.0f)) << hero.x;
+    }
   }
   EXPECT_LT(frames, 2000) << "the light never came to the hero";
   EXPECT_GT(largestStep, 0.0f);
