@@ -1,6 +1,7 @@
 // Process start and wait on Linux: fork, chdir, exec; pipes for stdin and
 // output; a process group per child, a clock, and the end signals watched.
 #include "platform/core/process.h"
+#include "platform/core/process_child.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -79,11 +80,7 @@ double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(
 
 }  // namespace
 
-void RaiseEndSignal(const ProcessResult& result) {
-  if (result.endSignal != 0) ::raise(result.endSignal);
-}
-
-namespace {
+namespace detail {
 
 ProcessResult RunChild(const std::vector<std::string>& argv, const fs::path& workFolder,
                        const std::optional<std::string>& stdinData, double timeLimitSeconds,
@@ -268,14 +265,6 @@ ProcessResult RunChild(const std::vector<std::string>& argv, const fs::path& wor
   return result;
 }
 
-}  // namespace
-
-ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& workFolder,
-                         const std::optional<std::string>& stdinData, double timeLimitSeconds, bool holdEndSignal,
-                         std::uintmax_t maxFileBytes) {
-  ProcessResult result = RunChild(argv, workFolder, stdinData, timeLimitSeconds, maxFileBytes);
-  if (!holdEndSignal) RaiseEndSignal(result);
-  return result;
-}
+}  // namespace detail
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // and all it starts: the time limit, Ctrl-C or Ctrl-Break, and our own end
 // (the job's last handle closes with us) end the whole tree.
 #include "platform/core/process.h"
+#include "platform/core/process_child.h"
 
 #include <windows.h>
 
@@ -97,8 +98,14 @@ struct Handle {
   }
 };
 
-ProcessResult RunChild(const std::vector<std::string>& argv, const fs::path& workFolder,
-                       const std::optional<std::string>& stdinData, double timeLimitSeconds) {
+}  // namespace
+
+// Windows has no limit on the size of the files one process writes (a job
+// object limits memory and time only): maxFileBytes is not applied there,
+// and an archive's bound rests on its listing alone.
+ProcessResult detail::RunChild(const std::vector<std::string>& argv, const fs::path& workFolder,
+                               const std::optional<std::string>& stdinData, double timeLimitSeconds,
+                               std::uintmax_t /*maxFileBytes*/) {
   ProcessResult result;
   if (argv.empty()) return result;
   const fs::path program = FindProgram(argv[0]);
@@ -199,23 +206,6 @@ ProcessResult RunChild(const std::vector<std::string>& argv, const fs::path& wor
   result.exitCode = static_cast<int>(code);
   result.endSignal = g_end_signal;
   g_end_signal = 0;
-  return result;
-}
-
-}  // namespace
-
-void RaiseEndSignal(const ProcessResult& result) {
-  if (result.endSignal != 0) std::raise(result.endSignal);
-}
-
-// Windows has no limit on the size of the files one process writes (a job
-// object limits memory and time only): maxFileBytes is not applied there,
-// and an archive's bound rests on its listing alone.
-ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& workFolder,
-                         const std::optional<std::string>& stdinData, double timeLimitSeconds, bool holdEndSignal,
-                         std::uintmax_t /*maxFileBytes*/) {
-  ProcessResult result = RunChild(argv, workFolder, stdinData, timeLimitSeconds);
-  if (!holdEndSignal) RaiseEndSignal(result);
   return result;
 }
 
