@@ -41,7 +41,6 @@ constexpr float kShoutMin = 700, kShoutMax = 6000;
 constexpr int kLuckyDraw = 3;  // a loot row drops when Random(chance) gives this
 // No level in the way along the look: farther than anything.
 constexpr float kNothingInTheWay = std::numeric_limits<float>::max();
-constexpr double kDueNow = 1e-6;  // a timer left this much fires on its next tick
 
 glm::vec3 Unit(const glm::vec3& v) {
   const float l = glm::length(v);
@@ -376,7 +375,7 @@ void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
         TurnBotTo(bot, *hero.Body);
       }
     } else {
-      bot.NoiseTimer.Remaining = kDueNow;  // the first shot it hears again is looked at at once
+      bot.NoiseTimer.Remaining = TIMER_DUE;  // the first shot it hears again is looked at at once
     }
   }
 }

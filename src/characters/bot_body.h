@@ -72,7 +72,7 @@ struct T_Player_smd_Proxy {
   // It heard the hero behind a wall: a way round is planned as soon as the
   // frame's planning is free, not after it walked into the wall.
   bool WayWanted = false;
-  T_Period_Timer NoiseTimer{1e-6, 0};  // when to look again whether a wall stands between; due at once
+  T_Period_Timer NoiseTimer{TIMER_DUE, 0};  // when to look again whether a wall stands between
   bool NoiseBehindWall = false;
   float AwayTime = 0;  // seconds it walks away from a crowd, deaf to the hero's shots
 };

@@ -18,6 +18,10 @@ struct T_Countdown {
   double Period = 0;  // the value given at the last call, kept for the owner
 };
 
+// Left with this much, a period timer fires on its next tick: a timer that
+// is due at once.
+inline constexpr double TIMER_DUE = 1e-6;
+
 // Re-arming period timer: re-arms on the call after it fired.
 float TimerTick(T_Period_Timer& timer, float frameTime, float period);
 // Period timer with a running sum; after a re-arming call Sum holds twice

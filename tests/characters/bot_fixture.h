@@ -126,7 +126,7 @@ class BotWorld : public ::testing::Test {
   }
 
   // The bot casts its wall ray on its next step.
-  static void RayDue(T_Player_smd_Proxy& bot) { bot.SightTimer.Remaining = 1e-4; }
+  static void RayDue(T_Player_smd_Proxy& bot) { bot.SightTimer.Remaining = TIMER_DUE; }
 
   // Bullet slots in flight that a bot fired.
   static int BotShotsInFlight() {

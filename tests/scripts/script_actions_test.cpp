@@ -121,7 +121,9 @@ TEST_F(ScriptActions, TheExitTable) {
     // The fixture's levels have no preview pictures: the hand-over comes at once.
     EXPECT_FALSE(Engine.GameInterface.Splash.Running) << c.action;
     EXPECT_EQ(platform::FileExists("Console"), !level.empty()) << c.action;
-    if (!level.empty()) EXPECT_EQ(platform::ReadTextLines("Console"), (std::vector<std::string>{"1", level}));
+    if (!level.empty()) {
+      EXPECT_EQ(platform::ReadTextLines("Console"), (std::vector<std::string>{"1", level}));
+    }
     platform::DeleteFileIfPresent("Console");
     if (level.empty()) {
       EXPECT_EQ(Engine.KeysLeft, 0) << c.action << ": the exit stays open";

@@ -293,7 +293,9 @@ TEST_F(BotHitTest, WallsStopShotsButABotBeforeTheWallIsHit) {
         if (wall) HitLevelMesh(pool, wall, 0.02);
       }
       EXPECT_EQ(Engine.Bots[0].Health < 100, c.hit);
-      if (wall) EXPECT_EQ(LastHitPoint.w != 0, !c.hit) << "a shot that misses the bot meets the wall";
+      if (wall) {
+        EXPECT_EQ(LastHitPoint.w != 0, !c.hit) << "a shot that misses the bot meets the wall";
+      }
       // Walls of earlier cases out of the way.
       if (wall) wall->SetPosition(0, 0, -100000);
     }
