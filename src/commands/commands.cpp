@@ -61,7 +61,6 @@ std::string ArchiveTrouble(const std::filesystem::path& archive) {
 
 bool IsLevelChoice(std::string_view c) { return c.size() == 5 && c.substr(0, 4) == "EVEL" && c[4] >= '1' && c[4] <= '9'; }
 
-
 // Loads a level's scene, materials and script from folder. fresh: the level
 // comes from its archive (old leftovers deleted first, the unpacked files
 // deleted again once loaded). Otherwise the files already in the folder are
