@@ -1,7 +1,7 @@
 // The asset list "M_Patch.Game": names and paths of levels, music and voices.
 #include "fuzz_support.h"
-#include "shell/fields.h"
-#include "ui/asset_list.h"
+#include "base/fields.h"
+#include "base/asset_list.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::QuietGame();

@@ -4,7 +4,7 @@
 #include "commands/commands.h"
 #include "fuzz_support.h"
 #include "platform/core/files.h"
-#include "ui/asset_list.h"
+#include "base/asset_list.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::QuietGame();

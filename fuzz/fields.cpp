@@ -3,7 +3,7 @@
 #include "fuzz_support.h"
 #include "platform/core/error.h"
 #include "scripts/script_points.h"
-#include "shell/fields.h"
+#include "base/fields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -15,6 +15,7 @@
 #include "characters/bot_body.h"
 #include "commands/commands.h"
 #include "engine/engine.h"
+#include "base/object_sounds.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -323,7 +324,7 @@ void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
     const std::string& answer = BotVoices.Answers[static_cast<size_t>(platform::RandomRange(1, 6) - 1)];
     if (TimerTick(bot.VoiceTimer, dt, period) == 0) {
       if (!shout.empty()) PlayObjectSound(bot.Body, shout, kShoutMin, kShoutMax);
-      if (!answer.empty()) PlayHeroSound(answer);
+      if (!answer.empty()) PlayHeroSound(engine.Hero, answer);
     }
   }
   bot.SawBefore = bot.Sees;

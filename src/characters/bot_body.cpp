@@ -12,6 +12,7 @@
 
 #include "characters/hero.h"
 #include "commands/commands.h"
+#include "base/object_sounds.h"
 #include "platform/core/random.h"
 #include "platform/physics/collision_manager.h"
 #include "platform/scene/actor.h"
@@ -220,7 +221,7 @@ glm::vec3 AimAtHero(T_Player_smd_Proxy& bot, const T_Player_smd& hero, int sprea
 void BotFire(T_Player_smd_Proxy& bot, const T_Player_smd& hero) {
   const T_Weapon_Slot& pistol = hero.Weapons[WEAPON_PISTOL];
   if (!hero.Body || !bot.HeadPoint || pistol.FireInterval <= 0 || pistol.BulletSpeed <= 0) return;
-  PlayBotSound(bot, kShotSound, kShotSoundMin, kShotSoundMax);
+  PlayObjectSound(bot.Body, kShotSound, kShotSoundMin, kShotSoundMax);
   SpawnSpriteShot(BulletPool, SceneRoot(bot), kShotSprite, kShotSize, bot.Name);
   AimShot(BulletPool, bot.HeadPoint->AbsolutePosition(), AimAtHero(bot, hero, kShotSpread), pistol.BulletSpeed);
   ArmShot(BulletPool, SHOT_BULLET, pistol.Damage + static_cast<float>(platform::Random(kShotDamageRandom)),

@@ -9,7 +9,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "shell/timers.h"
+#include "base/timers.h"
 
 namespace platform {
 class DummyCube;

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "base/object_sounds.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/physics/collision_manager.h"
@@ -91,3 +92,5 @@ glm::vec3 HeroAimVector(const T_Player_smd& hero) {
   if (!hero.HeadPoint || !hero.RearPoint) return glm::vec3(0.0f);
   return hero.HeadPoint->AbsolutePosition() - hero.RearPoint->AbsolutePosition();
 }
+
+void PlayHeroSound(const T_Player_smd& hero, const std::string& name) { PlayFlatSound(hero.Body, name); }

@@ -10,7 +10,7 @@
 #include <glm/vec4.hpp>
 
 #include "characters/hero_weapons.h"
-#include "shell/timers.h"
+#include "base/timers.h"
 
 namespace platform {
 class Node;
@@ -105,6 +105,8 @@ void AccelerateHero(T_Player_smd& hero, const glm::vec3& local);
 
 // The body's world position (zero when there is no body yet).
 glm::vec4 HeroPosition(const T_Player_smd& hero);
+// A sample of the hero's own (his shots, his answers), heard alike everywhere.
+void PlayHeroSound(const T_Player_smd& hero, const std::string& name);
 // Head minus rear point in the world: along the view, length 111.
 glm::vec3 HeroAimVector(const T_Player_smd& hero);
 

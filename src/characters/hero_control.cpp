@@ -9,7 +9,7 @@
 #include "platform/scene/actor.h"
 #include "platform/scene/objects.h"
 #include "platform/window/input.h"
-#include "shell/player_settings.h"
+#include "base/player_settings.h"
 
 T_Mouse_Look_State MouseLookState;
 

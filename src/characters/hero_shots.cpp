@@ -61,7 +61,7 @@ void RestartAnimation(T_Player_smd& hero) {
 
 void FireBullet(T_Player_smd& hero, const T_Bullet_Shot& shot) {
   if (!hero.HeadPoint) return;
-  PlayHeroSound(shot.Sound);
+  PlayHeroSound(hero, shot.Sound);
   hero.ShotNoise = kShotNoise;
   SpawnSpriteShot(BulletPool, SceneRoot(hero), shot.Sprite, shot.Size, hero.Name);
   Aim(hero);
@@ -93,7 +93,7 @@ void ThrowGrenade(T_Player_smd& hero) {
 
 void FirePellets(T_Player_smd& hero) {
   if (!hero.HeadPoint) return;
-  PlayHeroSound(kPelletSound);
+  PlayHeroSound(hero, kPelletSound);
   hero.ShotNoise = kShotNoise;
   RestartAnimation(hero);
   for (int i = 0; i < kPellets; ++i) {

@@ -16,7 +16,7 @@
 #include "platform/scene/material.h"
 #include "platform/scene/objects.h"
 #include "platform/window/input.h"
-#include "shell/player_settings.h"
+#include "base/player_settings.h"
 
 const std::array<T_Weapon_Start, 5> WeaponStarts = {{
     {},

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "characters/bot_behaviour.h"
-#include "commands/settings_commands.h"
+#include "ui/settings_commands.h"
 #include "engine/engine.h"
 #include "engine/level_loading.h"
 #include "platform/core/clock.h"
@@ -17,8 +17,8 @@
 #include "platform/window/dialogs.h"
 #include "platform/window/input.h"
 #include "scripts/script_points.h"
-#include "shell/archives.h"
-#include "shell/fields.h"
+#include "base/archives.h"
+#include "base/fields.h"
 
 T_Last_Load_Level LastLoadLevel;
 T_CommandHost CommandHost;
@@ -90,7 +90,7 @@ bool LoadLevel(const std::string& folder, const std::string& file, bool fresh) {
     // fails (a kill included: the next start removes it). A level that
     // loads keeps what it may still read (pictures are decoded when first
     // drawn); its scene and script go below.
-    UnpackedFiles unpacked;
+    platform::UnpackedFiles unpacked;
     platform::FolderGuard guard;
     try {
       if (unpack) {

@@ -5,10 +5,6 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
-class Node;
-}
-struct T_Player_smd_Proxy;
 struct T_GAME_PATCH;
 
 struct T_Last_Load_Level {
@@ -71,10 +67,3 @@ bool IsStartCommand(std::string_view command, const T_GAME_PATCH& assets);
 // Runs the console's start command; one it does not know is logged and the
 // main menu opens instead. Returns the command that ran.
 std::string RunStartCommand(const std::vector<std::string>& lines);
-
-void PlayHeroSound(const std::string& name);
-void PlayObjectSound(platform::Node* object, const std::string& name, float minDistance, float maxDistance);
-// Gives the object its emitter for the sample now, so that playing it later
-// adds nothing to the scene.
-void PrepareObjectSound(platform::Node* object, const std::string& name);
-void PlayBotSound(const T_Player_smd_Proxy& bot, const std::string& name, float minDistance, float maxDistance);

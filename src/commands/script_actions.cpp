@@ -13,9 +13,9 @@
 #include "platform/core/random.h"
 #include "platform/scene/objects.h"
 #include "platform/window/input.h"
-#include "shell/player_settings.h"
+#include "base/player_settings.h"
 #include "scripts/script_points.h"
-#include "shell/fields.h"
+#include "base/fields.h"
 #include "shots/bullet_pool.h"
 
 namespace {

@@ -7,8 +7,9 @@
 #include <set>
 #include <utility>
 
+#include "base/object_sounds.h"
 #include "characters/bot_behaviour.h"
-#include "commands/settings_commands.h"
+#include "ui/settings_commands.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -77,6 +78,7 @@ void BindEngineComponents(T_GameEngine_01& engine, const T_EngineComponents& c) 
   engine.Storage.MaterialLibrary = c.GameMaterials;
   engine.Storage.LightmapLibrary = c.GameMaterials;
   engine.Storage.SoundLibrary = c.SoundLibrary;
+  ObjectSoundLibrary = c.SoundLibrary;
   engine.Storage.ActorParent = c.LinkWorld;
   engine.SkinMaterials = c.SkinMaterials;
   Music.Emitter = c.MusicEmitter;

@@ -7,10 +7,10 @@
 
 #include "characters/bot_body.h"
 #include "characters/catalogue.h"
-#include "engine/level_rays.h"
+#include "base/level_rays.h"
 #include "platform/geom/walk_grid.h"
 #include "characters/hero.h"
-#include "ui/asset_list.h"
+#include "base/asset_list.h"
 #include "ui/interface.h"
 #include "ui/menu.h"
 

@@ -14,7 +14,7 @@
 #include "platform/physics/collision_manager.h"
 #include "platform/scene/objects.h"
 #include "platform/window/dialogs.h"
-#include "shell/archives.h"
+#include "base/archives.h"
 #include "shell/main_window.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "platform/scene/objects.h"
 #include "platform/scene/sprites.h"
 #include "platform/window/dialogs.h"
-#include "shell/fields.h"
+#include "base/fields.h"
 
 std::array<T_Script_point, SCRIPT_SLOTS> ScriptPoints;
 int PointCount = 0;

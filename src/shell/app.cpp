@@ -11,7 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "commands/settings_commands.h"
+#include "ui/settings_commands.h"
 #include "engine/engine.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/scene_sound.h"
@@ -29,8 +29,8 @@
 #include "shell/input_script.h"
 #include "shell/leftovers.h"
 #include "shell/main_window.h"
-#include "shell/player_settings.h"
-#include "shell/tool_windows.h"
+#include "base/player_settings.h"
+#include "editors/tool_windows.h"
 #include "shots/bullet_pool.h"
 
 std::function<void(long, platform::Renderer&)> AfterFrameHook;

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "characters/catalogue.h"
-#include "commands/settings_commands.h"
+#include "ui/settings_commands.h"
 #include "engine/engine.h"
 #include "engine/level_loading.h"
 #include "platform/core/clock.h"
@@ -15,8 +15,8 @@
 #include "platform/scene/freeform.h"
 #include "platform/window/dialogs.h"
 #include "platform/window/input.h"
-#include "shell/archives.h"
-#include "shell/fields.h"
+#include "base/archives.h"
+#include "base/fields.h"
 #include "shots/blasts.h"
 #include "shots/bullet_pool.h"
 #include "scripts/script_points.h"

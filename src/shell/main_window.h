@@ -14,9 +14,9 @@
 #include "platform/scene/sprites.h"
 #include "platform/scene/water.h"
 #include "commands/commands.h"
-#include "shell/player_settings.h"
+#include "base/player_settings.h"
 #include "shell/shadows.h"
-#include "shell/timers.h"
+#include "base/timers.h"
 
 namespace platform {
 class Renderer;

@@ -11,6 +11,7 @@
 #include "characters/bot_behaviour.h"
 #include "commands/commands.h"
 #include "engine/engine.h"
+#include "base/object_sounds.h"
 #include "platform/core/random.h"
 #include "platform/scene/freeform.h"
 #include "platform/scene/objects.h"

@@ -10,8 +10,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/level_rays.h"
-#include "shell/timers.h"
+#include "base/level_rays.h"
+#include "base/timers.h"
 
 namespace platform {
 class Node;

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "commands/commands.h"
+#include "base/object_sounds.h"
 #include "platform/core/random.h"
 #include "platform/scene/freeform.h"
 #include "platform/scene/objects.h"

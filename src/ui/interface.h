@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/scene/sprites.h"  // Font
-#include "shell/timers.h"
+#include "base/timers.h"
 
 namespace platform {
 class Node;

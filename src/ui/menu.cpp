@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "commands/commands.h"
-#include "commands/settings_commands.h"
+#include "ui/settings_commands.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -18,8 +18,8 @@
 #include "platform/scene/sprites.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"
-#include "shell/dialogs.h"
-#include "shell/fields.h"
+#include "base/dialogs.h"
+#include "base/fields.h"
 
 T_Menu_Mouse MenuMouse;
 

@@ -15,7 +15,7 @@
 #include "platform/core/settings.h"
 #include "platform/scene/actor.h"
 #include "platform/scene/sound.h"
-#include "shell/archives.h"
+#include "base/archives.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class LevelWorldTest : public testing::Test {
     game.AddKinds();
     game.AddHero();
     const fs::path models = game.Root() / "Models";
-    const std::string archiver = FindArchiver({}).string();
+    const std::string archiver = platform::FindArchiver({}).string();
     ASSERT_FALSE(archiver.empty()) << "7-Zip is not installed";
     const std::string pw = platform::GetSettings().ArchivePassword;
     const auto r = platform::RunProcess({archiver, "a", "-p", "Players.7z", "-y", "Players"}, models,

@@ -13,7 +13,7 @@
 #include "platform/core/texts.h"
 #include "platform/window/dialogs.h"
 #include "scripts/script_points.h"
-#include "scripts/test_window.h"
+#include "editors/test_window.h"
 
 namespace fs = std::filesystem;
 

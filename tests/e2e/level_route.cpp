@@ -9,7 +9,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "platform/core/files.h"
-#include "shell/fields.h"
+#include "base/fields.h"
 
 namespace e2e {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "ui/asset_list.h"
+#include "base/asset_list.h"
 
 inline T_GAME_PATCH ListedLevels(std::initializer_list<int> digits) {
   T_GAME_PATCH list;

@@ -13,7 +13,7 @@
 
 #include "platform/core/process.h"
 #include "platform/core/settings.h"
-#include "shell/archives.h"
+#include "base/archives.h"
 
 namespace testsupport {
 
@@ -39,7 +39,7 @@ inline bool Gone(pid_t pid) {
 inline platform::ProcessResult PackArchive(const std::filesystem::path& source, const std::filesystem::path& archive,
                                            const std::vector<std::string>& entries) {
   const std::string& pw = platform::GetSettings().ArchivePassword;
-  std::vector<std::string> argv{FindArchiver({}).string(), "a", "-p", "-mhe=on", archive.string(), "-y"};
+  std::vector<std::string> argv{platform::FindArchiver({}).string(), "a", "-p", "-mhe=on", archive.string(), "-y"};
   argv.insert(argv.end(), entries.begin(), entries.end());
   return platform::RunProcess(argv, source, pw + "\n" + pw + "\n");
 }

@@ -12,7 +12,7 @@
 #include "platform/scene/sprites.h"
 #include "platform/window/dialogs.h"
 #include "platform/window/input.h"
-#include "shell/player_settings.h"
+#include "base/player_settings.h"
 #include "ui/menu.h"
 
 namespace fs = std::filesystem;

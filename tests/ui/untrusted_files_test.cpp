@@ -12,7 +12,7 @@
 #include "platform/core/texts.h"
 #include "platform/scene/image.h"
 #include "platform/window/dialogs.h"
-#include "ui/asset_list.h"
+#include "base/asset_list.h"
 #include "ui/menu.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 
 #include "commands/commands.h"
 #include "scripts/script_points.h"
-#include "shell/fields.h"
+#include "base/fields.h"
 
 namespace {
 

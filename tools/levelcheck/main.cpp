@@ -21,8 +21,8 @@
 #include "platform/scene/objects.h"
 #include "platform/window/dialogs.h"
 #include "scripts/script_points.h"
-#include "shell/archives.h"
-#include "ui/asset_list.h"
+#include "base/archives.h"
+#include "base/asset_list.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/tools_ui.h"
 #include "platform/window/window.h"
-#include "shell/tool_windows.h"
+#include "editors/tool_windows.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/core/settings.h"
-#include "shell/fields.h"
+#include "base/fields.h"
 
 namespace fs = std::filesystem;
 

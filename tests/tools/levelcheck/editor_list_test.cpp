@@ -5,7 +5,7 @@
 #include "../../scripts/script_fixture.h"
 #include "commands/commands.h"
 #include "level_check.h"
-#include "scripts/script_editor.h"
+#include "editors/script_editor.h"
 #include "../../support/listed_levels.h"
 
 namespace {

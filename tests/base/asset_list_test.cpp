@@ -4,7 +4,7 @@
 
 #include "platform/core/files.h"
 #include "platform/window/dialogs.h"
-#include "ui/asset_list.h"
+#include "base/asset_list.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scripts/test_window.h"
+#include "editors/test_window.h"
 
 #include <algorithm>
 #include <exception>
@@ -11,7 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/texts.h"
 #include "platform/scene/freeform.h"
-#include "shell/archives.h"
+#include "base/archives.h"
 
 void DefaultTestWindow(T_TestWindow& w) {
   if (LastLoadLevel.LevelFolder.empty()) return;
@@ -35,7 +35,7 @@ bool TestLoadScene(T_TestWindow& w) {
   // Until then the unpack's journal lists it, so a kill meanwhile leaves
   // nothing decrypted to the next start. A failed load removes all the
   // archive put in place; a loaded scene keeps what it may still read.
-  UnpackedFiles fromArchive;
+  platform::UnpackedFiles fromArchive;
   std::vector<std::string> unpacked;
   const std::string scene = w.Folder + w.File, script = w.Folder + "Levels.Script";
   auto tidy = [&] {

@@ -1,11 +1,11 @@
 // The test window: loading a scene with options, rebuilding the octree.
-#include "scripts/test_window.h"
+#include "editors/test_window.h"
 
-#include "scripts/script_editor.h"
+#include "editors/script_editor.h"
 
 #include "commands/commands.h"
 #include "platform/scene/freeform.h"
-#include "script_fixture.h"
+#include "../scripts/script_fixture.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,7 +87,7 @@ TEST_F(TestWindow, AFailedLoadSaysWhyAndKeepsTheLevelAndTheFolder) {
 // The scene comes from the level's archive when it is missing. A run killed
 // while it lies there decrypted leaves a journal, and the next start removes it.
 TEST_F(TestWindow, ASceneTakenFromTheArchiveIsListedForTheStartAfterAKill) {
-  ASSERT_FALSE(FindArchiver({}).empty()) << "7-Zip is not installed";
+  ASSERT_FALSE(platform::FindArchiver({}).empty()) << "7-Zip is not installed";
   fs::create_directories(folder / "pack" / "1");
   fs::copy_file(folder / "Levels" / "1" / "Level.3DS", folder / "pack" / "1" / "Level.3DS");
   std::ofstream(folder / "pack" / "1" / "Levels.Script") << "";

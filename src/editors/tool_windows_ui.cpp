@@ -12,7 +12,7 @@
 #include "platform/core/files.h"
 #include "platform/render/file_chooser.h"
 #include "scripts/script_points.h"
-#include "shell/tool_windows.h"
+#include "editors/tool_windows.h"
 #include "shots/bullet_pool.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Frame-time timers: when they fire and re-arm.
 #include <gtest/gtest.h>
 
-#include "shell/timers.h"
+#include "base/timers.h"
 
 TEST(TimerTick, FiresOnTheCallThatReachesThePeriodThenRearms) {
   T_Period_Timer t;

@@ -1,5 +1,5 @@
 // Settings commands, the value texts of the settings pages and their keys.
-#include "commands/settings_commands.h"
+#include "ui/settings_commands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "platform/scene/objects.h"
 #include "platform/scene/sprites.h"
 #include "platform/window/input.h"
-#include "shell/fields.h"
-#include "shell/player_settings.h"
+#include "base/fields.h"
+#include "base/player_settings.h"
 #include "ui/menu.h"
 
 std::vector<std::pair<int, int>> WindowSizeChoices = UsualWindowSizes();

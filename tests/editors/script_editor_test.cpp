@@ -1,8 +1,8 @@
 // The script editor's handlers over the live point table.
-#include "scripts/script_editor.h"
+#include "editors/script_editor.h"
 
 #include "commands/commands.h"
-#include "script_fixture.h"
+#include "../scripts/script_fixture.h"
 
 namespace {
 

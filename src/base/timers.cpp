@@ -1,5 +1,5 @@
 // The three frame-time timers.
-#include "shell/timers.h"
+#include "base/timers.h"
 
 float TimerTick(T_Period_Timer& timer, float frameTime, float period) {
   if (timer.Remaining == 0) {

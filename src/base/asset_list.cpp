@@ -1,5 +1,5 @@
 // Asset list reading and lookups.
-#include "ui/asset_list.h"
+#include "base/asset_list.h"
 
 #include <exception>
 #include <optional>
@@ -7,8 +7,8 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/texts.h"
-#include "shell/dialogs.h"
-#include "shell/fields.h"
+#include "base/dialogs.h"
+#include "base/fields.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The script editor's handlers. They act on the live point table, so a point
 // created or changed here is at once in the game.
-#include "scripts/script_editor.h"
+#include "editors/script_editor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@
 #include "platform/scene/objects.h"
 #include "platform/scene/sprites.h"
 #include "scripts/script_points.h"
-#include "shell/fields.h"
+#include "base/fields.h"
 
 const std::array<T_ScriptActionChoice, 10> SCRIPT_ACTION_CHOICES{{
     {"GameStart>1>", "models\\Инвентарь\\GameStart\\GameStart.3DS"},

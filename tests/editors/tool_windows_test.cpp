@@ -1,11 +1,11 @@
 // The tool windows' keys and the pause they hold, and a designer's round:
 // open the editor, place a med kit where the hero stands, close, take it.
-#include "shell/tool_windows.h"
+#include "editors/tool_windows.h"
 
 #include "characters/hero.h"
 #include "commands/commands.h"
 #include "platform/scene/cadencer.h"
-#include "script_fixture.h"
+#include "../scripts/script_fixture.h"
 #include "platform/window/input.h"
 #include "shell/main_window.h"
 

@@ -1,5 +1,6 @@
-// Archive unpacking through 7-Zip, whole or not at all.
-#include "shell/archives.h"
+// Unpacking archives through 7-Zip, whole or not at all.
+#include "platform/core/unpack.h"
+
 
 #include <fcntl.h>
 #include <signal.h>
@@ -21,26 +22,27 @@
 #include "platform/core/process.h"
 #include "platform/core/settings.h"
 #include "platform/core/texts.h"
-#include "shell/fields.h"
 
 namespace fs = std::filesystem;
+
+namespace platform {
 
 bool RunAndWait(const std::string& program, const std::vector<std::string>& args, const fs::path& workFolder,
                 const std::optional<std::string>& input, int* exitCode) {
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
-  const platform::ProcessResult r = platform::RunProcess(argv, workFolder, input);
+  const ProcessResult r = RunProcess(argv, workFolder, input);
   if (exitCode) *exitCode = r.exitCode;
   return r.started;
 }
 
 fs::path FindArchiver(const fs::path& folder) {
-  const auto& setting = platform::GetSettings().Archiver;
-  if (!setting.empty()) return platform::FindProgram(setting);
+  const auto& setting = GetSettings().Archiver;
+  if (!setting.empty()) return FindProgram(setting);
   for (const char* name : {"7zz", "7z"})
-    if (auto p = platform::FindProgram(name, folder); !p.empty()) return p;
+    if (auto p = FindProgram(name, folder); !p.empty()) return p;
   for (const char* name : {"7zz", "7z"})
-    if (auto p = platform::FindProgram(name); !p.empty()) return p;
+    if (auto p = FindProgram(name); !p.empty()) return p;
   return {};
 }
 
@@ -99,7 +101,7 @@ std::vector<fs::path> FilesUnder(const fs::path& folder) {
 
 // The archive's real file name in folder, matched case-insensitively.
 fs::path FindArchive(const fs::path& folder, const std::string& name) {
-  return platform::ResolvePath((folder / name).string());
+  return ResolvePath((folder / name).string());
 }
 
 // The first line of the archiver's output that holds text, trimmed.
@@ -118,7 +120,7 @@ std::string FirstLineWith(const std::string& output, const std::string& text) {
 // Why the archiver failed, as far as its exit and its output tell. 7-Zip
 // names system errors by errno ("errno=28 : No space left on device") and
 // its own findings in words; the checks go from the most certain cause down.
-std::string ArchiverFailure(const platform::ProcessResult& r, double limit) {
+std::string ArchiverFailure(const ProcessResult& r, double limit) {
   if (r.timedOut) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", limit);
@@ -228,7 +230,7 @@ Listing ReadListing(const std::string& output) {
 void LeaveOut(const fs::path& scratch, const MemberRule& expected, const std::string& archive) {
   for (const fs::path& member : FilesUnder(scratch)) {
     if (expected(member)) continue;
-    platform::Log("ARCHIVE", archive + ": left out " + platform::Printable(member.generic_string()) +
+    Log("ARCHIVE", archive + ": left out " + Printable(member.generic_string()) +
                                  ": not a file the game reads from this archive");
     fs::remove(scratch / member);
     for (fs::path up = member.parent_path(); !up.empty(); up = up.parent_path()) {
@@ -238,46 +240,7 @@ void LeaveOut(const fs::path& scratch, const MemberRule& expected, const std::st
   }
 }
 
-// The extension in ASCII lower case, with its dot: ".jpg".
-std::string LowerExtension(const fs::path& p) {
-  std::string ext = p.extension().string();
-  for (char& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return ext;
-}
-
-bool OneOf(const std::string& ext, std::initializer_list<const char*> kinds) {
-  return std::any_of(kinds.begin(), kinds.end(), [&](const char* k) { return ext == k; });
-}
-
-bool IsPicture(const std::string& ext) { return OneOf(ext, {".jpg", ".jpeg", ".png", ".bmp", ".tga"}); }
-
-// Whether member lies inside the top folder named top (in any case) and is
-// a picture or of one of the kinds given.
-bool UnderTopFolder(const fs::path& member, std::string_view top, std::initializer_list<const char*> kinds) {
-  const auto first = member.begin();
-  if (first == member.end() || std::next(first) == member.end() || !platform::EqualsNoCase(first->string(), top)) return false;
-  const std::string ext = LowerExtension(member);
-  return IsPicture(ext) || OneOf(ext, kinds);
-}
-
 }  // namespace
-
-bool GameArchiveMember(const fs::path& member) {
-  const std::string ext = LowerExtension(member);
-  if (member.parent_path().empty() && (ext == ".menu_save" || platform::EqualsNoCase(member.string(), "M_Patch.Game")))
-    return true;
-  return IsPicture(ext) || OneOf(ext, {".wav", ".ogg", ".flac"});
-}
-
-MemberRule LevelArchiveMembers(const std::string& levelFolder) {
-  std::string top = levelFolder;
-  while (!top.empty() && (top.back() == '\\' || top.back() == '/')) top.pop_back();
-  if (const size_t cut = top.find_last_of("\\/"); cut != std::string::npos) top.erase(0, cut + 1);
-  return [top](const fs::path& member) { return UnderTopFolder(member, top, {".3ds", ".smd", ".script"}); };
-}
-
-bool PlayersArchiveMember(const fs::path& member) { return UnderTopFolder(member, "Players", {".smd", ".3ds"}); }
 
 void UnpackedFiles::Remove() {
   std::error_code ec;
@@ -295,16 +258,16 @@ void UnpackedFiles::Keep() {
 bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
                    const std::function<void(const fs::path&)>& beforeMove, UnpackedFiles* temporary,
                    const MemberRule& expected) {
-  const fs::path folder = platform::ResolvePath(folderIn.string());
+  const fs::path folder = ResolvePath(folderIn.string());
   const fs::path archive = FindArchive(folder, archiveName);
   std::error_code ec;
   const fs::file_status status = fs::status(archive, ec);
   if (!fs::exists(status)) {
-    platform::Log("ARCHIVE", "missing " + (folder / archiveName).string());
+    Log("ARCHIVE", "missing " + (folder / archiveName).string());
     return false;
   }
   if (!fs::is_regular_file(status)) {
-    platform::Log("ARCHIVE", archive.string() + ": not a file");
+    Log("ARCHIVE", archive.string() + ": not a file");
     return false;
   }
   // An archive we cannot read would reach the archiver only to be called broken.
@@ -315,18 +278,18 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
     ::close(fd);
 #endif
   } else {
-    platform::Log("ARCHIVE", archive.string() + ": cannot read: " + std::strerror(errno));
+    Log("ARCHIVE", archive.string() + ": cannot read: " + std::strerror(errno));
     return false;
   }
-  const std::string& password = platform::GetSettings().ArchivePassword;
-  if (password.size() > platform::kMaxArchivePasswordBytes) {
-    platform::Log("ARCHIVE", archive.string() + ": not unpacked: the password is " + std::to_string(password.size()) +
-                                 " bytes long, more than " + std::to_string(platform::kMaxArchivePasswordBytes));
+  const std::string& password = GetSettings().ArchivePassword;
+  if (password.size() > kMaxArchivePasswordBytes) {
+    Log("ARCHIVE", archive.string() + ": not unpacked: the password is " + std::to_string(password.size()) +
+                                 " bytes long, more than " + std::to_string(kMaxArchivePasswordBytes));
     return false;
   }
   const fs::path archiver = FindArchiver(folder);
   if (archiver.empty()) {
-    platform::Log("ARCHIVE", "no archiver (7zz or 7z) found to unpack " + archive.string());
+    Log("ARCHIVE", "no archiver (7zz or 7z) found to unpack " + archive.string());
     return false;
   }
 
@@ -335,22 +298,22 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
       folder / (".unpack-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   fs::remove_all(scratch, ec);
   if (!fs::create_directory(scratch, ec)) {
-    platform::Log("ARCHIVE", "cannot create " + scratch.string() + ": " + ec.message());
+    Log("ARCHIVE", "cannot create " + scratch.string() + ": " + ec.message());
     return false;
   }
 
   // The archiver's own listing tells what unpacking would write, before a
   // byte of it is written; it runs in the scratch folder too, so that even
   // an archiver that writes where it lists leaves nothing.
-  const double limit = platform::GetSettings().ProcessTimeLimit;
+  const double limit = GetSettings().ProcessTimeLimit;
   // The password is asked for on stdin only when the archive is encrypted,
   // and a wrong one fails instead of waiting. A stream format may list less
   // than it holds (gzip keeps the size modulo 4 GB, and any number can be
   // written there): no file the archiver writes gets past the bound either.
-  const std::uintmax_t bound = platform::BoundFor(platform::FileKind::Archive).maxBytes;
+  const std::uintmax_t bound = BoundFor(FileKind::Archive).maxBytes;
   auto runArchiver = [&](const char* command, const char* option, std::string* failure) {
-    platform::ProcessResult r =
-        platform::RunProcess({archiver.string(), command, fs::absolute(archive).string(), option}, scratch,
+    ProcessResult r =
+        RunProcess({archiver.string(), command, fs::absolute(archive).string(), option}, scratch,
                              password + "\n", -1, true, bound);
     if (!r.started)
       *failure = "cannot start " + archiver.string();
@@ -360,42 +323,42 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
   };
   {
     std::string why;
-    const platform::ProcessResult r = runArchiver("l", "-slt", &why);
+    const ProcessResult r = runArchiver("l", "-slt", &why);
     if (why.empty()) {
       const Listing listing = ReadListing(r.output);
       if (!listing.unsized.empty())
-        why = archive.string() + ": refused: its listing gives no size for " + platform::Printable(listing.unsized);
+        why = archive.string() + ": refused: its listing gives no size for " + Printable(listing.unsized);
       else if (listing.bytes > bound)
         why = archive.string() + ": refused: its members hold " + std::to_string(listing.bytes) + " bytes in all; " +
-              platform::BoundFor(platform::FileKind::Archive).what + " may hold at most " + std::to_string(bound);
+              BoundFor(FileKind::Archive).what + " may hold at most " + std::to_string(bound);
     }
     if (!why.empty()) {
-      platform::Log("ARCHIVE", why);
+      Log("ARCHIVE", why);
       fs::remove_all(scratch, ec);
-      platform::RaiseEndSignal(r);
+      RaiseEndSignal(r);
       return false;
     }
   }
 
   // "-y" answers every question.
   std::string failure;
-  const platform::ProcessResult r = runArchiver("x", "-y", &failure);
+  const ProcessResult r = runArchiver("x", "-y", &failure);
   bool ok = false;
   if (!failure.empty()) {
-    platform::Log("ARCHIVE", failure);
+    Log("ARCHIVE", failure);
   } else {
     try {
       // 7-Zip keeps "..", absolute names and links inside the scratch folder;
       // what it keeps there must still not reach out of the game folder, nor
       // replace one of its folders by a file or a file by a folder.
       if (const fs::path odd = OddEntry(scratch); !odd.empty()) {
-        platform::Log("ARCHIVE", archive.string() + ": refused: " + odd.string() +
+        Log("ARCHIVE", archive.string() + ": refused: " + odd.string() +
                                      " is a link or a special file, not a plain file or folder");
       } else if (const fs::path clash = KindClash(scratch, folder); !clash.empty()) {
         const bool folderComes = fs::is_directory(scratch / clash, ec);
         const fs::file_status have = fs::status(folder / clash, ec);
         const char* there = fs::is_directory(have) ? "folder " : fs::is_regular_file(have) ? "file " : "special file ";
-        platform::Log("ARCHIVE", archive.string() + ": refused: it would replace the " + there +
+        Log("ARCHIVE", archive.string() + ": refused: it would replace the " + there +
                                      (folder / clash).string() + " by a " + (folderComes ? "folder" : "file"));
       } else {
         if (expected) LeaveOut(scratch, expected, archive.string());
@@ -407,40 +370,19 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
           temporary->journal = folder / (".unpacked-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
           std::string lines;
           for (const auto& f : temporary->files) lines += f.string() + "\n";
-          platform::WriteFileAtomic(temporary->journal.string(), lines);
+          WriteFileAtomic(temporary->journal.string(), lines);
         }
         MergeInto(scratch, folder);
-        platform::Log("ARCHIVE", "unpacked " + archive.string());
+        Log("ARCHIVE", "unpacked " + archive.string());
         ok = true;
       }
     } catch (const std::exception& e) {
-      platform::Log("ARCHIVE", archive.string() + ": cannot move unpacked files into place: " + e.what());
+      Log("ARCHIVE", archive.string() + ": cannot move unpacked files into place: " + e.what());
     }
   }
   fs::remove_all(scratch, ec);
-  platform::RaiseEndSignal(r);
+  RaiseEndSignal(r);
   return ok;
 }
 
-void UnpackGameArchive(const std::string& folder, const std::function<void(const fs::path&)>& beforeMove) {
-  UnpackArchive(platform::SlashPath(folder), "1-Game-1.7z", beforeMove, nullptr, GameArchiveMember);
-}
-
-void UnpackPlayersArchive(const std::string& folder) {
-  UnpackArchive(platform::SlashPath(folder), "Players.7z", {}, nullptr, PlayersArchiveMember);
-}
-
-fs::path LevelArchive(const std::string& levelFolder) {
-  // "Levels\1\" -> ".\Levels\1\" -> parent ".\Levels\": the current folder
-  // stands in front, so a one-component name still has a parent.
-  std::string full = ".\\" + levelFolder;
-  for (auto& c : full)
-    if (c == '/') c = '\\';
-  return fs::path(platform::SlashPath(ParentFolder(full, '\\'))) / (LevelDigit(levelFolder) + ".7z");
-}
-
-bool UnpackLevelArchive(const std::string& levelFolder, UnpackedFiles* temporary) {
-  const fs::path archive = LevelArchive(levelFolder);
-  return UnpackArchive(archive.parent_path(), archive.filename().string(), {}, temporary,
-                       LevelArchiveMembers(levelFolder));
-}
+}  // namespace platform

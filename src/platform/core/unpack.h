@@ -1,4 +1,4 @@
-// Unpacking the game's data archives with the external archiver (7-Zip).
+// Unpacking archives with the external archiver (7-Zip).
 // The password goes to the archiver's standard input, never on its command
 // line. An archive is unpacked into a scratch folder first and moved into
 // place only when the archiver succeeded, so a wrong password, a broken or
@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace platform {
 
 // Files an unpack put in place only for a moment (a level's scene and
 // script, decrypted): removed when this goes out of scope, on every path.
@@ -59,29 +61,4 @@ bool UnpackArchive(const std::filesystem::path& folder, const std::string& archi
                    const std::function<void(const std::filesystem::path&)>& beforeMove = {},
                    UnpackedFiles* temporary = nullptr, const MemberRule& expected = {});
 
-// What the game reads from its archives, by the kind of file (its extension,
-// in any case) and where it lies:
-// - the main archive: menu pages (*.Menu_Save) and the asset list
-//   (M_Patch.Game) at its top, pictures and sounds anywhere;
-// - a level's archive: the level's folder only (its last name, "1" for
-//   "Levels\1\"), and in it scenes and models (.3ds, .smd), scripts
-//   (.Script) and pictures;
-// - the characters' archive: the folder Players only, and in it models and
-//   pictures.
-// Pictures: .jpg, .jpeg, .png, .bmp, .tga; sounds: .wav, .ogg, .flac.
-bool GameArchiveMember(const std::filesystem::path& member);
-MemberRule LevelArchiveMembers(const std::string& levelFolder);
-bool PlayersArchiveMember(const std::filesystem::path& member);
-
-// "1-Game-1.7z" in folder (given without a closing separator).
-void UnpackGameArchive(const std::string& folder,
-                       const std::function<void(const std::filesystem::path&)>& beforeMove = {});
-// "Players.7z" in folder (given with its closing separator, "...\Models\").
-void UnpackPlayersArchive(const std::string& folder);
-// The archive of a level folder: "Levels\1\" gives "./Levels/1.7z"
-// (relative to the current folder).
-std::filesystem::path LevelArchive(const std::string& levelFolder);
-// For "Levels\1\" (relative to the current folder): "1.7z" in "Levels\",
-// unpacked there; true on success. The current folder is the same
-// afterwards. temporary as for UnpackArchive.
-bool UnpackLevelArchive(const std::string& levelFolder, UnpackedFiles* temporary = nullptr);
+}  // namespace platform

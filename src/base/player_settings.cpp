@@ -1,5 +1,5 @@
 // The player's settings: their file, its folder and this run's overrides.
-#include "shell/player_settings.h"
+#include "base/player_settings.h"
 
 #include <SDL.h>
 

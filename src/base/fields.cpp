@@ -1,5 +1,5 @@
 // Field extraction and the small text helpers built on it.
-#include "shell/fields.h"
+#include "base/fields.h"
 
 #include <charconv>
 

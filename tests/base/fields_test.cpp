@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/error.h"
-#include "shell/fields.h"
+#include "base/fields.h"
 
 struct FieldCase {
   const char* line;

@@ -1,4 +1,4 @@
-#include "shell/tool_windows.h"
+#include "editors/tool_windows.h"
 
 #include "commands/commands.h"
 #include "engine/engine.h"

@@ -5,8 +5,8 @@
 #pragma once
 #include <functional>
 
-#include "scripts/script_editor.h"
-#include "scripts/test_window.h"
+#include "editors/script_editor.h"
+#include "editors/test_window.h"
 
 namespace platform {
 class Cadencer;

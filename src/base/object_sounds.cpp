@@ -1,10 +1,10 @@
-// The three ways the game plays a sample: flat for the hero, positioned on an object or a bot.
-#include "commands/commands.h"
+// Samples played on objects of the scene.
+#include "base/object_sounds.h"
 
-#include "characters/bot_body.h"
-#include "engine/engine.h"
 #include "platform/scene/objects.h"
 #include "platform/scene/sound.h"
+
+platform::SoundLibrary* ObjectSoundLibrary = nullptr;
 
 namespace {
 
@@ -33,12 +33,11 @@ platform::SoundEmitter& ObjectEmitter(platform::Node& object, const std::string&
 
 }  // namespace
 
-void PlayHeroSound(const std::string& name) {
-  platform::Node* body = Engine.Hero.Body;
-  if (!body) return;
-  platform::SoundEmitter* emitter = FindEmitter(*body);
-  if (!emitter) emitter = &body->AddChild<platform::SoundEmitter>("HeroSound");
-  emitter->library = Engine.Storage.SoundLibrary;
+void PlayFlatSound(platform::Node* object, const std::string& name) {
+  if (!object) return;
+  platform::SoundEmitter* emitter = FindEmitter(*object);
+  if (!emitter) emitter = &object->AddChild<platform::SoundEmitter>("HeroSound");
+  emitter->library = ObjectSoundLibrary;
   emitter->sample = name;
   emitter->maxDistance = 2000.0f;
   emitter->minDistance = 500.0f;
@@ -49,7 +48,7 @@ void PlayHeroSound(const std::string& name) {
 void PlayObjectSound(platform::Node* object, const std::string& name, float minDistance, float maxDistance) {
   if (!object) return;
   platform::SoundEmitter& emitter = ObjectEmitter(*object, name);
-  emitter.library = Engine.Storage.SoundLibrary;
+  emitter.library = ObjectSoundLibrary;
   emitter.sample = name;
   emitter.maxDistance = maxDistance;
   emitter.minDistance = minDistance;
@@ -57,9 +56,5 @@ void PlayObjectSound(platform::Node* object, const std::string& name, float minD
 }
 
 void PrepareObjectSound(platform::Node* object, const std::string& name) {
-  if (object) ObjectEmitter(*object, name).library = Engine.Storage.SoundLibrary;
-}
-
-void PlayBotSound(const T_Player_smd_Proxy& bot, const std::string& name, float minDistance, float maxDistance) {
-  PlayObjectSound(bot.Body, name, minDistance, maxDistance);
+  if (object) ObjectEmitter(*object, name).library = ObjectSoundLibrary;
 }

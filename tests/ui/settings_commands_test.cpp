@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include "commands/commands.h"
-#include "commands/settings_commands.h"
+#include "ui/settings_commands.h"
 #include "engine/engine.h"
 #include "platform/window/input.h"
-#include "shell/player_settings.h"
+#include "base/player_settings.h"
 
 namespace fs = std::filesystem;
 using platform::Key;

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "platform/core/log.h"
-#include "shell/player_settings.h"
+#include "base/player_settings.h"
 
 namespace fs = std::filesystem;
 

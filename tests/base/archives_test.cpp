@@ -8,7 +8,7 @@
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/core/settings.h"
-#include "shell/archives.h"
+#include "base/archives.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +22,7 @@ std::string ReadAll(const fs::path& p) {
 // Packs the entries of source (relative names) into archive with a password.
 void Pack(const fs::path& source, const fs::path& archive, const std::vector<std::string>& entries,
           const std::string& password, bool encryptHeaders) {
-  std::vector<std::string> argv{FindArchiver({}).string(), "a", "-p", archive.string(), "-y"};
+  std::vector<std::string> argv{platform::FindArchiver({}).string(), "a", "-p", archive.string(), "-y"};
   if (encryptHeaders) argv.push_back("-mhe=on");
   argv.insert(argv.end(), entries.begin(), entries.end());
   const auto r = platform::RunProcess(argv, source, password + "\n" + password + "\n");
@@ -41,7 +41,7 @@ size_t CountEntries(const fs::path& folder) {
 class ArchivesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(FindArchiver({}).empty()) << "7-Zip is not installed";
+    ASSERT_FALSE(platform::FindArchiver({}).empty()) << "7-Zip is not installed";
     root_ = fs::temp_directory_path() / ("archives_test_" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "src" / "Модели" / "Инвентарь");
@@ -102,23 +102,23 @@ TEST_F(ArchivesTest, FailuresLeaveNothingBehindAndNeverHang) {
                {"4.7z", "broken archive"},
                {"5.7z", "missing archive"}};
   for (const auto& c : cases) {
-    EXPECT_FALSE(UnpackArchive(root_ / "game" / "Levels", c.archive)) << c.why;
+    EXPECT_FALSE(platform::UnpackArchive(root_ / "game" / "Levels", c.archive)) << c.why;
     EXPECT_EQ(CountEntries(root_ / "game"), before) << c.why;
   }
 
   platform::GetSettings().ArchivePassword = "right";
   platform::GetSettings().Archiver = "/nonexistent/7zz";
-  EXPECT_FALSE(UnpackArchive(root_ / "game" / "Levels", "1.7z"));
+  EXPECT_FALSE(platform::UnpackArchive(root_ / "game" / "Levels", "1.7z"));
   EXPECT_EQ(CountEntries(root_ / "game"), before);
 
   platform::GetSettings().Archiver.clear();
-  EXPECT_TRUE(UnpackArchive(root_ / "game" / "Levels", "1.7z"));
+  EXPECT_TRUE(platform::UnpackArchive(root_ / "game" / "Levels", "1.7z"));
   EXPECT_TRUE(fs::exists(root_ / "game" / "Levels" / "Модели" / "Инвентарь" / "баксы.txt"));
 }
 
 TEST(RunAndWait, MissingProgramReturnsFalseAtOnce) {
-  EXPECT_FALSE(RunAndWait("/nonexistent/7z", {"x"}, "."));
+  EXPECT_FALSE(platform::RunAndWait("/nonexistent/7z", {"x"}, "."));
   int code = -1;
-  EXPECT_TRUE(RunAndWait("sh", {"-c", "exit 2"}, ".", std::nullopt, &code));
+  EXPECT_TRUE(platform::RunAndWait("sh", {"-c", "exit 2"}, ".", std::nullopt, &code));
   EXPECT_EQ(code, 2);
 }

@@ -17,7 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/core/process.h"
 #include "platform/core/settings.h"
-#include "shell/archives.h"
+#include "base/archives.h"
 #include "shell/leftovers.h"
 #include "../support/processes.h"
 
@@ -58,7 +58,7 @@ std::string Snapshot(const fs::path& folder) {
 class ArchiveSafety : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(FindArchiver({}).empty()) << "7-Zip is not installed";
+    ASSERT_FALSE(platform::FindArchiver({}).empty()) << "7-Zip is not installed";
     root_ = fs::temp_directory_path() / ("archive_safety_" + std::to_string(::getpid()));
     fs::remove_all(root_);
     game_ = root_ / "game";
@@ -118,7 +118,7 @@ TEST_F(ArchiveSafety, AMemberThatWouldReplaceAFolderByAFileOrAFileByAFolderIsRef
     const fs::path archive = game_ / c.archive;
     Pack(src, archive, entries);
     log_.clear();
-    EXPECT_FALSE(UnpackArchive(archive.parent_path(), archive.filename().string())) << c.why;
+    EXPECT_FALSE(platform::UnpackArchive(archive.parent_path(), archive.filename().string())) << c.why;
     fs::remove(archive);
     EXPECT_EQ(Snapshot(game_), before) << c.why;
     EXPECT_NE(log_.find("refused: it would replace the"), std::string::npos) << c.why << "\n" << log_;
@@ -130,7 +130,7 @@ TEST_F(ArchiveSafety, AMemberThatWouldReplaceAFolderByAFileOrAFileByAFolderIsRef
   Write(src / "Models" / "Weapons" / "Knife.3DS", "knife");
   Write(src / "Console", "1\r\nLEVEL2\r\n");
   Pack(src, game_ / "1-Game-1.7z", {"Models", "Console"});
-  EXPECT_TRUE(UnpackArchive(game_, "1-Game-1.7z")) << log_;
+  EXPECT_TRUE(platform::UnpackArchive(game_, "1-Game-1.7z")) << log_;
   EXPECT_EQ(ReadAll(game_ / "Models" / "Weapons" / "Rifle.3DS"), "rifle");
   EXPECT_EQ(ReadAll(game_ / "Models" / "Weapons" / "Knife.3DS"), "knife");
   EXPECT_EQ(ReadAll(game_ / "Console"), "1\r\nLEVEL2\r\n");
@@ -167,7 +167,7 @@ TEST_F(ArchiveSafety, DotDotAbsoluteNamesAndLinksNeverWriteOutsideTheGameFolder)
   for (const auto& c : cases) {
     fs::copy_file(root_ / c.name, game_ / c.name);
     log_.clear();
-    const bool ok = UnpackArchive(game_, c.name);
+    const bool ok = platform::UnpackArchive(game_, c.name);
     fs::remove(game_ / c.name);
     EXPECT_TRUE(fs::is_empty(outside)) << c.name;
     EXPECT_FALSE(fs::exists(root_ / "evil-dotdot")) << c.name;
@@ -194,7 +194,7 @@ TEST_F(ArchiveSafety, AnArchiverThatNeverEndsIsEndedWithItsGroupAndLeavesNothing
   Write(game_ / "Levels" / "1.7z", "anything");
   const std::string before = Snapshot(game_);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(UnpackArchive(game_ / "Levels", "1.7z"));
+  EXPECT_FALSE(platform::UnpackArchive(game_ / "Levels", "1.7z"));
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
   EXPECT_NE(log_.find("1.7z: not unpacked: the archiver did not finish within 0.5 s"), std::string::npos) << log_;
   EXPECT_EQ(Snapshot(game_), before);  // no scratch folder, nothing unpacked
@@ -210,7 +210,7 @@ TEST_F(ArchiveSafety, AnArchiverThatNeverEndsIsEndedWithItsGroupAndLeavesNothing
   platform::GetSettings().Archiver = FakeArchiver("7zz-marks", ": > " + (root_ / "started").string());
   platform::GetSettings().ArchivePassword.assign(100000, 'p');
   log_.clear();
-  EXPECT_FALSE(UnpackArchive(game_ / "Levels", "1.7z"));
+  EXPECT_FALSE(platform::UnpackArchive(game_ / "Levels", "1.7z"));
   EXPECT_FALSE(fs::exists(root_ / "started"));
   EXPECT_NE(log_.find("the password is 100000 bytes long"), std::string::npos) << log_;
 }
@@ -223,7 +223,7 @@ TEST_F(ArchiveSafety, FailuresNameTheFileAndTheirCause) {
   Pack(src, game_ / "headers.7z", {"a.txt"});
   {
     const std::string pw = platform::GetSettings().ArchivePassword;
-    const auto r = platform::RunProcess({FindArchiver({}).string(), "a", "-p", (game_ / "plain.7z").string(), "-y",
+    const auto r = platform::RunProcess({platform::FindArchiver({}).string(), "a", "-p", (game_ / "plain.7z").string(), "-y",
                                          "a.txt"},
                                         src, pw + "\n" + pw + "\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -251,7 +251,7 @@ TEST_F(ArchiveSafety, FailuresNameTheFileAndTheirCause) {
     platform::GetSettings().Archiver = c.archiver;
     if (!c.password.empty()) platform::GetSettings().ArchivePassword = c.password;
     log_.clear();
-    EXPECT_FALSE(UnpackArchive(game_, c.archive)) << c.cause;
+    EXPECT_FALSE(platform::UnpackArchive(game_, c.archive)) << c.cause;
     EXPECT_NE(log_.find(c.cause), std::string::npos) << c.cause << "\n" << log_;
     EXPECT_EQ(log_.find("wrong password, or a broken archive"), std::string::npos) << log_;
   }
@@ -264,7 +264,7 @@ TEST_F(ArchiveSafety, FilesUnpackedForAMomentGoOnEveryPathAndAfterAKill) {
   Pack(root_ / "lvl", game_ / "Levels" / "1.7z", {"1"});
   const fs::path level = game_ / "Levels" / "1";
   try {
-    UnpackedFiles unpacked;
+    platform::UnpackedFiles unpacked;
     UnpackLevelArchive("Levels\\1\\", &unpacked);
     EXPECT_EQ(ReadAll(level / "Level.3DS"), "scene");
     ASSERT_FALSE(unpacked.journal.empty());
@@ -372,7 +372,7 @@ TEST_F(ArchiveSafety, AnArchiveOverItsBoundByItsListingIsRefusedAndChangesNothin
       // Had it been unpacked, a gigabyte would not be moved in.
       UnpackGameArchive(game_.string(), [](const fs::path&) -> void { throw std::runtime_error("unpacked"); });
     } else {
-      UnpackedFiles unpacked;
+      platform::UnpackedFiles unpacked;
       UnpackLevelArchive("Levels\\1\\", &unpacked);
       EXPECT_TRUE(unpacked.files.empty());
     }
@@ -422,7 +422,7 @@ TEST_F(ArchiveSafety, OnlyTheMembersTheGameReadsFromAnArchiveAreKept) {
     if (archive == "1-Game-1.7z") {
       UnpackGameArchive(game_.string());
     } else if (archive == "Levels/1.7z") {
-      UnpackedFiles unpacked;
+      platform::UnpackedFiles unpacked;
       UnpackLevelArchive("Levels\\1\\", &unpacked);
       std::vector<fs::path> kept(c.kept.begin(), c.kept.end());
       std::sort(kept.begin(), kept.end());

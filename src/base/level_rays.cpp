@@ -1,4 +1,4 @@
-#include "engine/level_rays.h"
+#include "base/level_rays.h"
 
 #include <glm/geometric.hpp>
 
