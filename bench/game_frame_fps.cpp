@@ -17,6 +17,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/engine.h"
+#include "engine/level_loading.h"
 #include "platform/core/files.h"
 #include "platform/core/random.h"
 #include "platform/render/renderer.h"

@@ -29,7 +29,7 @@ void Fill(int count) {
   PointCount = 0;
   for (int n = 0; n < count; ++n) {
     const float x = static_cast<float>((n * 797) % 4000 - 2000), z = static_cast<float>((n * 331) % 4000 - 2000);
-    AddScriptPoint({x, 40, z, 0}, actions[n % 7], "models\\none.3DS", 10, 200, 6);
+    AddScriptPoint(Engine, {x, 40, z, 0}, actions[n % 7], "models\\none.3DS", 10, 200, 6);
   }
   Engine.KeysLeft = 1000;  // the exit stays locked, the keys stay
 }
@@ -37,7 +37,7 @@ void Fill(int count) {
 void Measure(int count, double seconds) {
   Fill(count);
   const float dt = 1.0f / 60.0f;
-  for (int f = 0; f < 120; ++f) UpdateScriptPoints(dt);  // warm-up: every point processed
+  for (int f = 0; f < 120; ++f) UpdateScriptPoints(Engine, dt);  // warm-up: every point processed
   std::vector<float> before(static_cast<size_t>(count) + 1);
   for (int n = 1; n <= count; ++n) before[static_cast<size_t>(n)] = ScriptPoints[static_cast<size_t>(n)].Countdown;
 
@@ -48,7 +48,7 @@ void Measure(int count, double seconds) {
   AllocCounter.counting = true;
   for (int f = 0; f < frames; ++f) {
     const auto t0 = std::chrono::steady_clock::now();
-    UpdateScriptPoints(dt);
+    UpdateScriptPoints(Engine, dt);
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
   }
   AllocCounter.counting = false;

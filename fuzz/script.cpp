@@ -1,5 +1,6 @@
 // Level scripts: one script point a line, nine fields closed by "|".
 #include "fuzz_support.h"
+#include "engine/engine.h"
 #include "scripts/script_points.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -9,7 +10,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::WriteInput("Levels.Script", data, size);
-  LoadScriptFile(path);
+  LoadScriptFile(Engine, path);
   for (int i = 1; i <= PointCount; ++i) {
     const std::string& action = ScriptPoints[static_cast<size_t>(i)].Action;
     (void)ActionVerb(action);

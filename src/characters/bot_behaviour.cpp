@@ -13,8 +13,8 @@
 #include <glm/geometric.hpp>
 
 #include "characters/bot_body.h"
-#include "commands/commands.h"
-#include "engine/engine.h"
+#include "characters/world.h"
+#include "base/host.h"
 #include "base/object_sounds.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -26,7 +26,6 @@
 #include "platform/scene/freeform.h"
 #include "platform/scene/objects.h"
 #include "platform/scene/sound.h"
-#include "scripts/script_points.h"
 
 const std::array<T_Bot_Loot, 3> BotLoot = {{
     {"БАКСЫ>1>", "models\\Инвентарь\\баксы\\баксы.3DS", 0},
@@ -49,22 +48,22 @@ glm::vec3 Unit(const glm::vec3& v) {
 }
 
 // Distance from the body to the level's first mesh along the look.
-float WallAlongLook(const T_GameEngine_01& engine, const T_Player_smd_Proxy& bot) {
-  if (engine.LevelMeshes.empty() || !engine.LevelMeshes[0].SceneMesh) return kNothingInTheWay;
+float WallAlongLook(const T_Game_World& world, const T_Player_smd_Proxy& bot) {
+  if (world.LevelMeshes.empty() || !world.LevelMeshes[0].SceneMesh) return kNothingInTheWay;
   const glm::vec3 from = BotPosition(bot);
-  const auto hit = engine.LevelMeshes[0].SceneMesh->RayCast(from, BotLookVector(bot));
+  const auto hit = world.LevelMeshes[0].SceneMesh->RayCast(from, BotLookVector(bot));
   return hit ? glm::distance(from, hit->point) : kNothingInTheWay;
 }
 
 // The sample path of a voice key, added to the library once; empty when the
 // asset list lacks the key or its file is not a regular file.
-std::string VoicePath(const T_GameEngine_01& engine, const std::string& folder, const std::string& key) {
-  const std::string asset = FindAsset(engine.Assets, key);
+std::string VoicePath(const T_Game_World& world, const std::string& folder, const std::string& key) {
+  const std::string asset = FindAsset(world.Assets, key);
   if (asset.empty()) return {};
   const std::string path = folder + "\\" + asset;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(platform::ResolvePath(path), ec)) return {};
-  platform::SoundLibrary* library = engine.Storage.SoundLibrary;
+  platform::SoundLibrary* library = world.Storage.SoundLibrary;
   if (library && !library->Find(path)) library->Add(path, path);
   return path;
 }
@@ -120,9 +119,9 @@ int WayGoal(const platform::WalkGrid& grid, const T_Player_smd_Proxy& bot, const
 }
 
 // Whether another living, awake bot stands against this one's front.
-bool Crowded(const T_GameEngine_01& engine, const T_Player_smd_Proxy& bot, const glm::vec3& here) {
+bool Crowded(const T_Game_World& world, const T_Player_smd_Proxy& bot, const glm::vec3& here) {
   const glm::vec3 look = BotLookVector(bot);
-  for (const T_Player_smd_Proxy& other : engine.Bots) {
+  for (const T_Player_smd_Proxy& other : world.Bots) {
     if (&other == &bot || other.Health <= 0 || !other.Collider || !other.Collider->active) continue;
     const glm::vec3 there = BotPosition(other);
     if (Flat(here, there) > BOT_BODY_WIDTH + BOT_CROWD_GAP) continue;
@@ -139,8 +138,8 @@ void RestartWalk(T_Player_smd_Proxy& bot, const glm::vec3& here) {
 
 // Plans a way from here when this frame's planning is still free; false
 // when it is not (the bot asks again next frame).
-bool PlanWay(T_GameEngine_01& engine, T_Player_smd_Proxy& bot, const glm::vec3& here, bool& planned) {
-  const platform::WalkGrid* grid = engine.Walk.get();
+bool PlanWay(T_Game_World& world, T_Player_smd_Proxy& bot, const glm::vec3& here, bool& planned) {
+  const platform::WalkGrid* grid = world.Walk.get();
   if (!grid || grid->PlaceCount() == 0 || planned) return false;
   planned = true;
   RestartWalk(bot, here);
@@ -157,14 +156,14 @@ bool PlanWay(T_GameEngine_01& engine, T_Player_smd_Proxy& bot, const glm::vec3& 
 // Judges a second of walking; a bot that got nowhere plans a way. At most
 // one way is planned a frame (the search is the costly part); the others
 // wait for the next frame.
-void JudgeWalk(T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt, bool& planned) {
+void JudgeWalk(T_Game_World& world, T_Player_smd_Proxy& bot, float dt, bool& planned) {
   const glm::vec3 here = BotPosition(bot);
   if (!bot.Walked) {
     RestartWalk(bot, here);
     return;
   }
   bot.Walked = false;
-  if (bot.WayWanted && PlanWay(engine, bot, here, planned)) return;
+  if (bot.WayWanted && PlanWay(world, bot, here, planned)) return;
   bot.WalkTime += dt;
   if (bot.WalkTime < BOT_STUCK_SECONDS) return;
   if (Flat(here, bot.WalkFrom) >= BOT_BODY_WIDTH) {
@@ -175,7 +174,7 @@ void JudgeWalk(T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt, bool&
   // Held up by other bots rather than by the level, a way round would lead
   // into the same crowd: one that sees the hero stands and fires a while,
   // one that does not turns away and waits a moment before it walks off.
-  if (Crowded(engine, bot, here)) {
+  if (Crowded(world, bot, here)) {
     if (bot.Sees) {
       bot.HoldTime = BOT_HOLD_SECONDS;
     } else {
@@ -194,13 +193,13 @@ void JudgeWalk(T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt, bool&
   }
   // Stuck again right after a way: that goal is given up for another.
   if (bot.Stuck > 0) bot.HeroKnown = false;
-  if (PlanWay(engine, bot, here, planned)) ++bot.Stuck;
+  if (PlanWay(world, bot, here, planned)) ++bot.Stuck;
 }
 
 // Heads the body along its way while it has one; false when it has none
 // (or the way is done or has lasted long enough).
-bool SteerOnWay(const T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt) {
-  const platform::WalkGrid* grid = engine.Walk.get();
+bool SteerOnWay(const T_Game_World& world, T_Player_smd_Proxy& bot, float dt) {
+  const platform::WalkGrid* grid = world.Walk.get();
   if (bot.WayLength == 0 || !grid) return false;
   bot.WayTime += dt;
   const glm::vec3 here = BotPosition(bot);
@@ -230,8 +229,8 @@ bool SteerOnWay(const T_GameEngine_01& engine, T_Player_smd_Proxy& bot, float dt
 
 // A bot that fell through the level (beyond its lowest floor) is taken out
 // of play: dead, without loot.
-void TakeOutIfFallen(const T_GameEngine_01& engine, T_Player_smd_Proxy& bot) {
-  const platform::WalkGrid* grid = engine.Walk.get();
+void TakeOutIfFallen(const T_Game_World& world, T_Player_smd_Proxy& bot) {
+  const platform::WalkGrid* grid = world.Walk.get();
   if (!grid || grid->PlaceCount() == 0 || bot.Health <= 0 || !bot.Body) return;
   const glm::vec3 at = BotPosition(bot);
   if (at.y >= grid->LowestFloor() - BOT_FALLEN_BELOW) return;
@@ -251,15 +250,15 @@ void TakeOutIfFallen(const T_GameEngine_01& engine, T_Player_smd_Proxy& bot) {
 
 }  // namespace
 
-void PrepareBotVoices(T_GameEngine_01& engine) {
+void PrepareBotVoices(T_Game_World& world) {
   if (BotVoices.Ready) return;
   BotVoices.Ready = true;
   const std::string folder = platform::CurrentFolder().string();
   for (size_t i = 0; i < BotVoices.Shouts.size(); ++i)
-    BotVoices.Shouts[i] = VoicePath(engine, folder, "BotS" + std::to_string(i + 1));
+    BotVoices.Shouts[i] = VoicePath(world, folder, "BotS" + std::to_string(i + 1));
   for (size_t i = 0; i < BotVoices.Answers.size(); ++i)
-    BotVoices.Answers[i] = VoicePath(engine, folder, "БорвикS" + std::to_string(i + 1));
-  for (T_Player_smd_Proxy& bot : engine.Bots) PrepareBotShouts(bot);
+    BotVoices.Answers[i] = VoicePath(world, folder, "БорвикS" + std::to_string(i + 1));
+  for (T_Player_smd_Proxy& bot : world.Bots) PrepareBotShouts(bot);
 }
 
 void PrepareBotShouts(T_Player_smd_Proxy& bot) {
@@ -268,49 +267,49 @@ void PrepareBotShouts(T_Player_smd_Proxy& bot) {
     if (!shout.empty()) PrepareObjectSound(bot.Body, shout);
 }
 
-void BotsStep(T_GameEngine_01& engine, float dt) {
+void BotsStep(T_Game_World& world, float dt) {
   // Without a hero (a start into the main menu) nobody fights or walks.
-  const bool hero = engine.Hero.Body != nullptr;
+  const bool hero = world.Hero.Body != nullptr;
   bool planned = false;
-  for (int i = 0; i < static_cast<int>(engine.Bots.size()); ++i) {
-    T_Player_smd_Proxy& bot = engine.Bots[static_cast<size_t>(i)];
+  for (int i = 0; i < static_cast<int>(world.Bots.size()); ++i) {
+    T_Player_smd_Proxy& bot = world.Bots[static_cast<size_t>(i)];
     AttachBotWeapon(bot);
     PlaceBotModels(bot);
-    TakeOutIfFallen(engine, bot);
+    TakeOutIfFallen(world, bot);
     if (bot.Health <= 0) {
-      BotDie(bot, engine.FrameTime);
+      BotDie(bot, world.FrameTime);
     } else if (!hero) {
       // standing by
     } else if (bot.Health > BOT_WOUNDED) {
-      BotThink(engine, i, dt);
+      BotThink(world, i, dt);
     } else {
       BotWalk(bot);
-      if (!SteerOnWay(engine, bot, dt)) BotTurn(bot, BOT_WOUNDED_TURN * dt);
+      if (!SteerOnWay(world, bot, dt)) BotTurn(bot, BOT_WOUNDED_TURN * dt);
     }
-    if (bot.Health > 0) JudgeWalk(engine, bot, dt, planned);
+    if (bot.Health > 0) JudgeWalk(world, bot, dt, planned);
     if (bot.HoldTime > 0) bot.HoldTime -= dt;
     if (bot.Health > 0 && bot.Health < 100) bot.Health += BOT_HEALING * dt;
   }
 }
 
-void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
-  if (botIndex < 0 || botIndex >= static_cast<int>(engine.Bots.size())) return;
-  T_Player_smd_Proxy& bot = engine.Bots[static_cast<size_t>(botIndex)];
-  const T_Player_smd& hero = engine.Hero;
+void BotThink(T_Game_World& world, int botIndex, float dt) {
+  if (botIndex < 0 || botIndex >= static_cast<int>(world.Bots.size())) return;
+  T_Player_smd_Proxy& bot = world.Bots[static_cast<size_t>(botIndex)];
+  const T_Player_smd& hero = world.Hero;
   if (!bot.Body || !hero.Body) return;
 
   bot.Sees = false;
-  if (TimerTick(bot.SightTimer, dt, BOT_SIGHT_PERIOD) == 0) bot.WallDistance = WallAlongLook(engine, bot);
+  if (TimerTick(bot.SightTimer, dt, BOT_SIGHT_PERIOD) == 0) bot.WallDistance = WallAlongLook(world, bot);
   const glm::vec3 here = BotPosition(bot);
   const glm::vec3 there = glm::vec3(HeroPosition(hero));
   bot.HeroDistance = glm::distance(here, there);
   const float off = glm::length(Unit(BotLookVector(bot)) - Unit(there - here));
-  PrepareBotVoices(engine);
+  PrepareBotVoices(world);
 
   // In range and in front: then a ray from its eyes to the hero tells
   // whether a wall stands between them.
   if (bot.HeroDistance <= BOT_SIGHT_RANGE && off <= BOT_SIGHT_CONE &&
-      !LevelBlocks(engine.LevelMeshes, bot.HeadPoint ? bot.HeadPoint->AbsolutePosition() : here, there)) {
+      !LevelBlocks(world.LevelMeshes, bot.HeadPoint ? bot.HeadPoint->AbsolutePosition() : here, there)) {
     bot.Sees = true;
     bot.HeroKnown = true;
     bot.HeroKnownAt = there;
@@ -324,7 +323,7 @@ void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
     const std::string& answer = BotVoices.Answers[static_cast<size_t>(platform::RandomRange(1, 6) - 1)];
     if (TimerTick(bot.VoiceTimer, dt, period) == 0) {
       if (!shout.empty()) PlayObjectSound(bot.Body, shout, kShoutMin, kShoutMax);
-      if (!answer.empty()) PlayHeroSound(engine.Hero, answer);
+      if (!answer.empty()) PlayHeroSound(world.Hero, answer);
     }
   }
   bot.SawBefore = bot.Sees;
@@ -340,11 +339,11 @@ void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
     bot.TurnRate = platform::Random(3) == 2 ? 1.0f : -1.0f;
     TurnBotTo(bot, *hero.Body);
     if (bot.HeroDistance > BOT_STAND_RANGE && !(bot.HoldTime > 0)) {
-      SteerOnWay(engine, bot, dt);
-      BotWalkFire(bot, hero, engine.FrameTime);
+      SteerOnWay(world, bot, dt);
+      BotWalkFire(bot, hero, world.FrameTime);
     } else {
       bot.WayLength = 0;
-      BotStandFire(bot, hero, engine.FrameTime);
+      BotStandFire(bot, hero, world.FrameTime);
     }
   } else if (bot.HoldTime > 0) {
     // Held up by a crowd it cannot see past: it waits, turned away, for the
@@ -357,7 +356,7 @@ void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
       const float s = platform::Random(3) == 2 ? 1.0f : -1.0f;
       bot.TurnRate = s * 8.0f / static_cast<float>(platform::RandomRange(2, 5));
     }
-    const bool onWay = SteerOnWay(engine, bot, dt);
+    const bool onWay = SteerOnWay(world, bot, dt);
     if (!onWay && !(bot.TurnHold > 0)) BotTurn(bot, bot.TurnRate * BOT_TURN_UNIT * dt);
     FaceBotModel(bot);
     if (bot.AwayTime > 0) {
@@ -367,7 +366,7 @@ void BotThink(T_GameEngine_01& engine, int botIndex, float dt) {
       bot.HeroKnownAt = there;
       // Straight at the shots would be into the wall between: round it.
       if (TimerTick(bot.NoiseTimer, dt, BOT_NOISE_PERIOD) == 0)
-        bot.NoiseBehindWall = LevelBlocks(engine.LevelMeshes, here, there);
+        bot.NoiseBehindWall = LevelBlocks(world.LevelMeshes, here, there);
       if (bot.NoiseBehindWall) {
         bot.WayWanted = true;
       } else {
@@ -443,8 +442,7 @@ void DropBotLoot(const T_Player_smd_Proxy& bot) {
     p.x += Scatter();
     p.z += Scatter();
     if (row.Chance == 0 || platform::Random(row.Chance) == kLuckyDraw) {
-      const int slot = AddScriptPoint(p, row.Action, row.Model, LOOT_RECHARGE, LOOT_RADIUS, LOOT_SIZE);
-      if (slot > 0) ScriptPoints[static_cast<size_t>(slot)].Dropped = true;  // a save of the level leaves it out
+      const int slot = GameHost.DropScriptPoint(p, row.Action, row.Model, LOOT_RECHARGE, LOOT_RADIUS, LOOT_SIZE);
       dropped += " " + std::string(row.Action) + (slot > 0 ? "" : " (no free point)");
     }
   }
@@ -453,14 +451,35 @@ void DropBotLoot(const T_Player_smd_Proxy& bot) {
   platform::Log("BOTS", bot.Name + " is dead after falling " + fell + " s and drops" + dropped);
 }
 
-void BotRevive(T_GameEngine_01& engine, int botIndex) {
-  if (botIndex < 0 || botIndex >= static_cast<int>(engine.Bots.size())) return;
-  T_Player_smd_Proxy& bot = engine.Bots[static_cast<size_t>(botIndex)];
+glm::vec4 BotStandingPlace(const T_Game_World& world, const glm::vec4& wanted) {
+  const platform::WalkGrid* grid = world.Walk.get();
+  if (!grid || grid->PlaceCount() == 0) return wanted;
+  const glm::vec3 spot(wanted);
+  auto free = [&](int k) {
+    const glm::vec3 body = grid->PlacePoint(k) + glm::vec3(0, BOT_BODY_ABOVE_FLOOR, 0);
+    for (const T_Player_smd_Proxy& other : world.Bots)
+      if (other.Health > 0 && other.Body && glm::distance(other.Body->AbsolutePosition(), body) < BOT_BODY_WIDTH)
+        return false;
+    return true;
+  };
+  // The spot is a body's centre (or near it); places are floors. A place a
+  // body's width from walls is best, one away from them next, any last.
+  const glm::vec3 floor = spot - glm::vec3(0, BOT_BODY_ABOVE_FLOOR, 0);
+  int k = grid->NearestPlace(floor, [&](int p) { return grid->Roomy(p) && free(p); });
+  if (k < 0) k = grid->NearestPlace(floor, [&](int p) { return grid->Open(p) && free(p); });
+  if (k < 0) k = grid->NearestPlace(floor, [](int) { return true; });
+  // A little above, so that the body settles onto the floor.
+  return glm::vec4(grid->PlacePoint(k) + glm::vec3(0, BOT_BODY_ABOVE_FLOOR + 5, 0), wanted.w);
+}
+
+void BotRevive(T_Game_World& world, int botIndex) {
+  if (botIndex < 0 || botIndex >= static_cast<int>(world.Bots.size())) return;
+  T_Player_smd_Proxy& bot = world.Bots[static_cast<size_t>(botIndex)];
   PlayBotAnimation(bot, BOT_STAND);
   ShowBot(bot, true);
   // One that fell out of the level comes back on the nearest floor.
-  if (engine.Walk && bot.Body && engine.Walk->PlaceAt(BotPosition(bot)) < 0) {
-    const glm::vec4 at = BotStandingPlace(engine, glm::vec4(BotPosition(bot), 0.0f));
+  if (world.Walk && bot.Body && world.Walk->PlaceAt(BotPosition(bot)) < 0) {
+    const glm::vec4 at = BotStandingPlace(world, glm::vec4(BotPosition(bot), 0.0f));
     bot.Body->SetAbsolutePosition(glm::vec3(at));
     if (bot.Collider) bot.Collider->SetVelocity(glm::vec3(0.0f));
   }

@@ -5,7 +5,9 @@
 #include <array>
 #include <string>
 
-struct T_GameEngine_01;
+#include <glm/vec4.hpp>
+
+struct T_Game_World;
 struct T_Player_smd;
 struct T_Player_smd_Proxy;
 
@@ -72,13 +74,13 @@ struct T_Bot_Voices {
   std::array<std::string, 5> Answers;
 };
 extern T_Bot_Voices BotVoices;
-void PrepareBotVoices(T_GameEngine_01& engine);
+void PrepareBotVoices(T_Game_World& world);
 // The bot's emitters of the shouts, once the voices are prepared, so that its
 // first shout allocates nothing.
 void PrepareBotShouts(T_Player_smd_Proxy& bot);
 
-void BotsStep(T_GameEngine_01& engine, float dt);
-void BotThink(T_GameEngine_01& engine, int botIndex, float dt);
+void BotsStep(T_Game_World& world, float dt);
+void BotThink(T_Game_World& world, int botIndex, float dt);
 void BotWalk(T_Player_smd_Proxy& bot);
 void BotTurn(T_Player_smd_Proxy& bot, float degrees);
 // The fire timers tick by the engine's frame time and the hero's pistol interval.
@@ -87,15 +89,19 @@ void BotStandFire(T_Player_smd_Proxy& bot, const T_Player_smd& hero, float frame
 // One frame of dying; the loot drops once, on the frame after the bot is dead.
 void BotDie(T_Player_smd_Proxy& bot, float frameTime);
 void DropBotLoot(const T_Player_smd_Proxy& bot);
-void BotRevive(T_GameEngine_01& engine, int botIndex);
+// Where a bot wanted at `wanted` stands: on the walk grid's nearest place
+// a body's width from walls and edges with no living bot on it, its body's
+// centre above the floor (the spot itself without a grid).
+glm::vec4 BotStandingPlace(const T_Game_World& world, const glm::vec4& wanted);
+void BotRevive(T_Game_World& world, int botIndex);
 
 // Called every frame while the hero's health is 0 or below: he falls, and when
 // his death animation has run the game-over page opens.
-void HeroDeath(T_GameEngine_01& engine);
+void HeroDeath(T_Game_World& world);
 // How long the hero's fall lasts before the game-over page: his death
 // animation's length, or this when he has none.
 constexpr float HERO_DEATH_FALLBACK = 1.5f;
 // The way back from the game-over page ("ИГРАТЬ"): a hero at 0 health or
 // below gets full health and his starting weapons, and no shot still in
 // flight can hit him. A living hero is left as he is.
-void RestartHero(T_GameEngine_01& engine);
+void RestartHero(T_Game_World& world);

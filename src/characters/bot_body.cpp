@@ -11,7 +11,6 @@
 #include <glm/trigonometric.hpp>
 
 #include "characters/hero.h"
-#include "commands/commands.h"
 #include "base/object_sounds.h"
 #include "platform/core/random.h"
 #include "platform/physics/collision_manager.h"

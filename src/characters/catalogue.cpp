@@ -6,12 +6,13 @@
 #include <optional>
 #include <system_error>
 
+#include "base/host.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/scene/actor.h"
+#include "platform/scene/material.h"
 #include "platform/scene/sound.h"
-#include "shell/main_window.h"
 
 // "Pirat" (kind 2) and "пират" (kind 9) are two different folders.
 const T_Kind_Row KindTable[KIND_COUNT] = {
@@ -89,7 +90,7 @@ void LoadCatalogue(T_Storage& storage) {
 
   for (int i = 0; i < KIND_COUNT; ++i) {
     const T_Kind_Row& row = KindTable[i];
-    StepLoadingProgress(1);
+    GameHost.StepLoadingProgress(1);
     storage.EntryCount += 1;
     storage.Entries.resize(static_cast<size_t>(storage.EntryCount));
     T_Actors_Storage_X& entry = storage.Entries.back();
@@ -118,7 +119,7 @@ void LoadCatalogue(T_Storage& storage) {
     platform::SetCurrentFolder(storage.Folder);
   }
 
-  StepLoadingProgress(1);
+  GameHost.StepLoadingProgress(1);
   storage.WeaponCount += 1;
   platform::Actor& weapon = storage.ActorParent->AddChild<platform::Actor>("BotWeapon");
   storage.WeaponMeshes.push_back(&weapon);

@@ -1,9 +1,9 @@
 // The hero's death: his fall, then the game-over page; and the way back into
 // play from that page.
+#include "base/host.h"
 #include "characters/bot_behaviour.h"
 #include "characters/hero.h"
-#include "commands/commands.h"
-#include "engine/engine.h"
+#include "characters/world.h"
 #include "platform/physics/bodies.h"
 #include "platform/scene/actor.h"
 #include "shots/bullet_pool.h"
@@ -21,20 +21,20 @@ float FallLength(const T_Player_smd& hero) {
 
 }  // namespace
 
-void HeroDeath(T_GameEngine_01& engine) {
-  T_Player_smd& hero = engine.Hero;
+void HeroDeath(T_Game_World& world) {
+  T_Player_smd& hero = world.Hero;
   if (hero.Actor) {
     // The control step no longer runs, so nothing switches the fall off.
     PlayHeroAnimation(hero, HERO_DEATH);
     hero.Actor->player.mode = platform::AnimationMode::PlayOnce;
     hero.Actor->player.interval = kFallInterval;
   }
-  hero.DeathTime += engine.FrameTime;
-  if (hero.DeathTime >= FallLength(hero)) RunCommand("GameOver");
+  hero.DeathTime += world.FrameTime;
+  if (hero.DeathTime >= FallLength(hero)) GameHost.RunCommand("GameOver");
 }
 
-void RestartHero(T_GameEngine_01& engine) {
-  T_Player_smd& hero = engine.Hero;
+void RestartHero(T_Game_World& world) {
+  T_Player_smd& hero = world.Hero;
   if (!hero.Body || hero.Health > 0) return;
   FillWeapons(hero);
   hero.CurrentWeapon = WEAPON_PISTOL;

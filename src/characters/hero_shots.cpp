@@ -1,7 +1,6 @@
 // The hero's four shot routines: sound, noise and the launch into the bullet
 // ring, from the head along the view.
 #include "characters/hero.h"
-#include "commands/commands.h"
 #include "platform/core/error.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"

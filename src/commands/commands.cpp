@@ -20,7 +20,6 @@
 #include "base/archives.h"
 #include "base/fields.h"
 
-T_Last_Load_Level LastLoadLevel;
 T_CommandHost CommandHost;
 T_Level_Load_Outcome LastLevelLoad;
 
@@ -101,7 +100,7 @@ bool LoadLevel(const std::string& folder, const std::string& file, bool fresh) {
       SetupLevelMaterials(Engine);
       // A script stopped short leaves the level with the points before the
       // bad line (the loader has told the player); the level check fails it.
-      LoadScriptFile(folder + "Levels.Script");
+      LoadScriptFile(Engine, folder + "Levels.Script");
       LastLevelLoad.ScriptProblem = ScriptLoadProblem;
       if (!ScriptLoadProblem.empty()) platform::Log("ERROR", "level " + folder + file + ": " + ScriptLoadProblem);
       unpacked.Keep();

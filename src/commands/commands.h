@@ -7,13 +7,6 @@
 
 struct T_GAME_PATCH;
 
-struct T_Last_Load_Level {
-  std::string LevelFolder;  // "Levels\1\"
-  std::string SceneFile;    // "Level.3DS"
-  std::string ScriptFile;   // LevelFolder + "Levels.Script"
-};
-extern T_Last_Load_Level LastLoadLevel;
-
 // How the level command's last load went, for the level check.
 struct T_Level_Load_Outcome {
   bool Loaded = false;
@@ -39,6 +32,9 @@ struct T_CommandHost {
 extern T_CommandHost CommandHost;
 
 void RunCommand(std::string_view command);
+// Gives the game host (base/host.h) the commands and the answers of the
+// floors below them; the loading screen is the main window's to give.
+void ConnectGameHost();
 
 // The level of the asset list that an exit's command leads to: the level
 // choice «EVEL2» and the level name «LEVEL2» both give "LEVEL2". Empty when

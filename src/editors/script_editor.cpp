@@ -10,6 +10,7 @@
 
 #include "characters/hero.h"
 #include "commands/commands.h"
+#include "engine/level_loading.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -113,7 +114,7 @@ bool ApplyEditorPoint(T_ScriptEditor& ed) {
   // The marker follows a changed model at once, as a new point's would.
   if (p.Model != ed.Model) {
     p.Model = ed.Model;
-    if (p.Proxy) p.Proxy->master = ModelFor(p.Model);
+    if (p.Proxy) p.Proxy->master = ModelFor(Engine, p.Model);
   }
   p.Size = static_cast<float>(ed.Size);
   p.Radius = static_cast<float>(ed.Radius);
@@ -126,7 +127,7 @@ bool ApplyEditorPoint(T_ScriptEditor& ed) {
 int CreateEditorPoint(T_ScriptEditor& ed) {
   FollowMine(ed);
   const glm::vec4 at(static_cast<float>(ed.X), static_cast<float>(ed.Y), static_cast<float>(ed.Z), 0.0f);
-  const int n = AddScriptPoint(at, ed.Action, ed.Model, static_cast<float>(ed.Recharge), static_cast<float>(ed.Radius),
+  const int n = AddScriptPoint(Engine, at, ed.Action, ed.Model, static_cast<float>(ed.Recharge), static_cast<float>(ed.Radius),
                                static_cast<float>(ed.Size));
   if (n == 0) {
     ed.Message = "Таблица скриптов полна (" + std::to_string(SCRIPT_MAX_POINTS) + ")";
@@ -196,7 +197,7 @@ bool SaveEditorScript(T_ScriptEditor& ed, const std::string& file) {
 bool LoadEditorScript(T_ScriptEditor& ed, const std::string& file) {
   // The loader reports its own errors (once) and leaves the table as it was
   // when the file cannot be read; the memo then stays too.
-  const bool ok = LoadScriptFile(file);
+  const bool ok = LoadScriptFile(Engine, file);
   try {
     ed.Memo = platform::ReadTextLines(file, platform::FileKind::Script);
   } catch (const std::exception&) {

@@ -1,6 +1,7 @@
 #include "editors/tool_windows.h"
 
 #include "commands/commands.h"
+#include "engine/level_loading.h"
 #include "engine/engine.h"
 #include "platform/scene/cadencer.h"
 #include "platform/window/input.h"

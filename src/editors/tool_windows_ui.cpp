@@ -8,6 +8,7 @@
 
 #include "characters/hero.h"
 #include "commands/commands.h"
+#include "engine/level_loading.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/render/file_chooser.h"

@@ -37,27 +37,6 @@ glm::vec4 RandomSpawnPlace() {
 
 }  // namespace
 
-glm::vec4 BotStandingPlace(const T_GameEngine_01& engine, const glm::vec4& wanted) {
-  const platform::WalkGrid* grid = engine.Walk.get();
-  if (!grid || grid->PlaceCount() == 0) return wanted;
-  const glm::vec3 spot(wanted);
-  auto free = [&](int k) {
-    const glm::vec3 body = grid->PlacePoint(k) + glm::vec3(0, BOT_BODY_ABOVE_FLOOR, 0);
-    for (const T_Player_smd_Proxy& other : engine.Bots)
-      if (other.Health > 0 && other.Body && glm::distance(other.Body->AbsolutePosition(), body) < BOT_BODY_WIDTH)
-        return false;
-    return true;
-  };
-  // The spot is a body's centre (or near it); places are floors. A place a
-  // body's width from walls is best, one away from them next, any last.
-  const glm::vec3 floor = spot - glm::vec3(0, BOT_BODY_ABOVE_FLOOR, 0);
-  int k = grid->NearestPlace(floor, [&](int p) { return grid->Roomy(p) && free(p); });
-  if (k < 0) k = grid->NearestPlace(floor, [&](int p) { return grid->Open(p) && free(p); });
-  if (k < 0) k = grid->NearestPlace(floor, [](int) { return true; });
-  // A little above, so that the body settles onto the floor.
-  return glm::vec4(grid->PlacePoint(k) + glm::vec3(0, BOT_BODY_ABOVE_FLOOR + 5, 0), wanted.w);
-}
-
 int SpawnBot(T_GameEngine_01& engine, int kindIndex, const glm::vec4& position) {
   T_Storage& storage = engine.Storage;
   if (kindIndex < 0 || kindIndex >= static_cast<int>(storage.Entries.size()) || !engine.DynamicRoot) {

@@ -9,6 +9,7 @@
 
 #include "base/object_sounds.h"
 #include "characters/bot_behaviour.h"
+#include "characters/wounds.h"
 #include "ui/settings_commands.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
@@ -212,12 +213,15 @@ void UpdateEngine(T_GameEngine_01& engine, float dt) {
   } else {
     ShowHud(engine.GameInterface);
   }
-  UpdateInterface(engine.GameInterface, engine.HudFont, engine.Hero, engine.Menu.ScreenWidth,
-                  engine.Menu.ScreenHeight, engine.MenuRoot);
+  // Unless the start-up names one, the menu's library (the same main window
+  // library the renderer draws HUD sprites from).
+  if (!engine.GameInterface.Materials) engine.GameInterface.Materials = engine.Menu.Materials;
+  UpdateInterface(engine.GameInterface, {engine.FrameTime, engine.Paused, engine.Menu.Active}, engine.HudFont,
+                  engine.Hero, engine.Menu.ScreenWidth, engine.Menu.ScreenHeight, engine.MenuRoot);
   if (engine.Menu.Active || engine.Paused) return;
 
   UpdateBotDetail(engine, 3, 1700.0f);
-  UpdateScriptPoints(dt);
+  UpdateScriptPoints(engine, dt);
   AttachHeroWeapon(engine.Hero);
   HeroModelUpdate(engine.Hero);
   // A fallen hero is no longer steered: his death animation plays out.

@@ -1,16 +1,9 @@
 // The engine record that owns all game state, and the frame update that
 // advances it in a fixed order.
 #pragma once
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "characters/bot_body.h"
-#include "characters/catalogue.h"
-#include "base/level_rays.h"
-#include "platform/geom/walk_grid.h"
-#include "characters/hero.h"
-#include "base/asset_list.h"
+#include "characters/world.h"
 #include "ui/interface.h"
 #include "ui/menu.h"
 
@@ -27,34 +20,24 @@ class SoundEmitter;
 struct Font;
 }  // namespace platform
 
-struct T_GameEngine_01 {
+// The whole game's state: the world the characters live in, and the menu,
+// the HUD, the music and the window around it.
+struct T_GameEngine_01 : T_Game_World {
   std::string MusicKey;
-  float FrameTime = 0;
   bool Paused = false;
   int WindowWidth = 0, WindowHeight = 0;
   const platform::Font* HudFont = nullptr;
   T_Game_Interface GameInterface;
   T_Game_Menu Menu;
-  T_GAME_PATCH Assets;
-  std::string GameFolder;
-  T_Storage Storage;
   platform::Camera* Camera = nullptr;
   platform::CollisionManager* DCEManager = nullptr;
   platform::ParticleManager* TrailPFX = nullptr;
   platform::ParticleManager* RedTrailPFX = nullptr;
   platform::ParticleManager* BoomPFX = nullptr;
   platform::ParticleManager* BoomTrailPFX = nullptr;
-  platform::DummyCube* DynamicRoot = nullptr;
   platform::Node* MenuRoot = nullptr;
-  int KeysLeft = 0;
   int BotCount = 0;
   int LevelMeshCount = 0;
-  std::vector<T_Level_Mesh> LevelMeshes;
-  // Where characters can stand and walk in the level, made when it loads;
-  // bots find their way on it and are placed on it.
-  std::unique_ptr<platform::WalkGrid> Walk;
-  std::vector<T_Player_smd_Proxy> Bots;
-  T_Player_smd Hero;
   // Added to the record so that bot skins reach the main window's GLMatLib2,
   // which they are added to, without a way up to the window.
   platform::MaterialLibrary* SkinMaterials = nullptr;
@@ -99,10 +82,10 @@ constexpr int MAX_BOTS = 200;
 // or -1 when there is no such kind (no catalogue yet) or the bound is reached.
 // References into Bots do not survive it: keep indexes.
 int SpawnBot(T_GameEngine_01& engine, int kindIndex, const glm::vec4& position);
-// Where a bot wanted at `wanted` stands: on the walk grid's nearest place
-// a body's width from walls and edges with no living bot on it, its body's
-// centre above the floor (the spot itself without a grid).
-glm::vec4 BotStandingPlace(const T_GameEngine_01& engine, const glm::vec4& wanted);
 // The engine's bot keys: "~" revives every bot, "+" spawns a random kind of
 // the first ten, "0" the eleventh, each at a random place near the origin.
 void BotKeys(T_GameEngine_01& engine);
+// Spawns the bots of the «БОТ» points (kind = the argument, an index into the
+// catalogue). Called once the level has started.
+void SpawnScriptBots(T_GameEngine_01& engine);
+

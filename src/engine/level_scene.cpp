@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "commands/commands.h"
 #include "engine/engine.h"
 #include "engine/level_loading.h"
 #include "platform/core/files.h"
@@ -14,6 +13,8 @@
 #include "platform/physics/collision_manager.h"
 #include "platform/scene/freeform.h"
 #include "platform/scene/material.h"
+
+T_Last_Load_Level LastLoadLevel;
 
 namespace {
 

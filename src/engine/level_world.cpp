@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/host.h"
 #include "characters/catalogue.h"
 #include "characters/hero.h"
 #include "engine/engine.h"
@@ -15,7 +16,6 @@
 #include "platform/scene/objects.h"
 #include "platform/window/dialogs.h"
 #include "base/archives.h"
-#include "shell/main_window.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ void LoadLevelWorld(T_GameEngine_01& engine) {
   const float y = static_cast<float>(platform::Random(100) + 222);
   const float z = static_cast<float>(platform::Random(1000));
   CreateHero(hero, *engine.DynamicRoot, {x, y, z, 0}, "Player1");
-  SetLoadingStatus("Борвика...");
-  StepLoadingProgress(1);
+  GameHost.SetLoadingStatus("Борвика...");
+  GameHost.StepLoadingProgress(1);
 
   Attempt(problems, [&] {
     platform::SetCurrentFolder(platform::ResolvePath(engine.GameFolder + platform::SlashPath(HeroFolder)));

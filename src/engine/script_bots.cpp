@@ -19,12 +19,12 @@ int BotKind(const std::string& argument) {
 
 }  // namespace
 
-void SpawnScriptBots() {
+void SpawnScriptBots(T_GameEngine_01& engine) {
   // Every slot with objects takes part, also those above PointCount left
   // over from a longer script loaded earlier.
   for (const T_Script_point& point : ScriptPoints) {
     if (!point.Sphere || !ActionVerbIs(point.Action, "БОТ") || !BotKindValid(point.Action)) continue;
     const int kind = BotKind(ActionArgument(point.Action));
-    if (kind >= 0) SpawnBot(Engine, kind, point.Position);
+    if (kind >= 0) SpawnBot(engine, kind, point.Position);
   }
 }

@@ -7,8 +7,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "commands/script_actions.h"
-#include "engine/engine.h"
+#include "base/host.h"
+#include "characters/world.h"
 #include "platform/core/error.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -57,8 +57,8 @@ void PinMarkerTextures(platform::MaterialLibrary& lib, const std::string& folder
 }
 
 // Makes the slot's scene objects when missing and places them, hidden.
-void PlaceObjects(T_Script_point& p, int sphereDetail) {
-  platform::Node* root = Engine.DynamicRoot;
+void PlaceObjects(T_Game_World& world, T_Script_point& p, int sphereDetail) {
+  platform::Node* root = world.DynamicRoot;
   if (!root) return;
   const glm::vec3 at(p.Position);
   if (!p.Sprite) p.Sprite = &root->AddChild<platform::Sprite>("ScriptSprite");
@@ -72,7 +72,7 @@ void PlaceObjects(T_Script_point& p, int sphereDetail) {
   p.Proxy->ResetRotations();
   p.Proxy->SetDirection(0, 1, 0);
   p.Proxy->SetVisible(false);
-  p.Proxy->master = ModelFor(p.Model);
+  p.Proxy->master = ModelFor(world, p.Model);
 
   if (!p.Sphere) p.Sphere = &root->AddChild<platform::Sphere>("ScriptSphere");
   p.Sphere->SetPosition(at);
@@ -129,24 +129,24 @@ std::string_view ActionField(std::string_view action, int n) {
 }
 bool ActionVerbIs(std::string_view action, std::string_view verb) { return ActionField(action, 1) == verb; }
 
-platform::Actor* ModelFor(const std::string& file) {
+platform::Actor* ModelFor(T_Game_World& world, const std::string& file) {
   if (ModelStore.Actors.empty()) ModelStore.Count = 0;
   for (size_t i = 0; i < ModelStore.Files.size(); ++i)
     if (ModelStore.Files[i] == file) return ModelStore.Actors[i];
-  if (!Engine.DynamicRoot) return nullptr;
+  if (!world.DynamicRoot) return nullptr;
 
-  auto& actor = Engine.DynamicRoot->AddChild<platform::Actor>("ScriptModel");
+  auto& actor = world.DynamicRoot->AddChild<platform::Actor>("ScriptModel");
   ++ModelStore.Count;
   ModelStore.Files.push_back(file);
   ModelStore.Actors.push_back(&actor);
   actor.SetDirection(0, 1, 0);
-  actor.materials = Engine.Storage.MaterialLibrary;
+  actor.materials = world.Storage.MaterialLibrary;
   actor.autoCentering = true;
   actor.SetVisible(false);
 
   // Marker paths are relative to the game folder, wherever the loader stands.
   platform::FolderGuard guard;
-  if (!Engine.GameFolder.empty()) platform::SetCurrentFolder(Engine.GameFolder);
+  if (!world.GameFolder.empty()) platform::SetCurrentFolder(world.GameFolder);
   if (file.empty()) return &actor;
   if (const std::string why = platform::GamePathProblem(file); !why.empty()) {
     platform::Log("SCRIPT", "marker model path '" + platform::Printable(file) + "' refused: " + why);
@@ -174,7 +174,7 @@ void ClearScriptPoints() {
   PointCount = 0;
 }
 
-bool LoadScriptFile(std::string_view fileView) {
+bool LoadScriptFile(T_Game_World& world, std::string_view fileView) {
   const std::string file(fileView);
   ScriptLoadProblem.clear();
   std::vector<std::string> lines;
@@ -187,7 +187,7 @@ bool LoadScriptFile(std::string_view fileView) {
     return false;
   }
   PointCount = 0;
-  Engine.KeysLeft = 0;
+  world.KeysLeft = 0;
   bool ok = true;
   int n = 0;
   for (const std::string& line : lines) {
@@ -223,10 +223,10 @@ bool LoadScriptFile(std::string_view fileView) {
     }
     const std::string verb = ActionVerb(p.Action);
     if (verb == "GameStart") {
-      Engine.Hero.PendingPosition = p.Position;
+      world.Hero.PendingPosition = p.Position;
       p.Active = false;
     }
-    if (verb == "GameKey") ++Engine.KeysLeft;
+    if (verb == "GameKey") ++world.KeysLeft;
     if (verb == "БОТ" && !BotKindValid(p.Action)) {
       // Kept in its slot (so the lines keep their numbers and a save keeps the
       // line) but never spawned.
@@ -234,7 +234,7 @@ bool LoadScriptFile(std::string_view fileView) {
                                   "' is not 0 to " + std::to_string(KIND_COUNT - 1) + "; the point is skipped");
       p.Active = false;
     }
-    PlaceObjects(p, 4);
+    PlaceObjects(world, p, 4);
     ++PointCount;
   }
   // A shorter script leaves nothing of a longer one behind.
@@ -244,7 +244,7 @@ bool LoadScriptFile(std::string_view fileView) {
     ScriptPoints[k].Action.clear();
   }
   platform::Log("SCRIPT", "loaded " + file + ": " + std::to_string(PointCount) + " points, " +
-                              std::to_string(Engine.KeysLeft) + " keys");
+                              std::to_string(world.KeysLeft) + " keys");
   return ok;
 }
 
@@ -257,7 +257,7 @@ int LiveKeyCount() {
   return keys;
 }
 
-int AddScriptPoint(const glm::vec4& position, const std::string& action, const std::string& model, float recharge,
+int AddScriptPoint(T_Game_World& world, const glm::vec4& position, const std::string& action, const std::string& model, float recharge,
                    float radius, float size) {
   if (PointCount >= SCRIPT_MAX_POINTS) {
     platform::Log("SCRIPT", "the point table is full (" + std::to_string(SCRIPT_MAX_POINTS) + "): " + action +
@@ -273,11 +273,18 @@ int AddScriptPoint(const glm::vec4& position, const std::string& action, const s
   p.Recharge = recharge;
   p.Action = action;
   p.Model = model;
-  PlaceObjects(p, 8);
+  PlaceObjects(world, p, 8);
   return n;
 }
 
-void ProcessScriptPoint(T_Script_point& p, int number, float elapsed) {
+int DropScriptPoint(T_Game_World& world, const glm::vec4& position, const std::string& action, const std::string& model,
+                    float recharge, float radius, float size) {
+  const int n = AddScriptPoint(world, position, action, model, recharge, radius, size);
+  if (n > 0) ScriptPoints[static_cast<size_t>(n)].Dropped = true;  // a save of the level leaves it out
+  return n;
+}
+
+void ProcessScriptPoint(T_Game_World& world, T_Script_point& p, int number, float elapsed) {
   if (p.Countdown > -999.0f) p.Countdown -= elapsed;
   const glm::vec3 at(p.Position);
   if (p.Sphere) {
@@ -292,14 +299,14 @@ void ProcessScriptPoint(T_Script_point& p, int number, float elapsed) {
     p.Sprite->SetPosition(at);
     p.Sprite->width = p.Sprite->height = p.Size;
   }
-  const T_Player_smd& hero = Engine.Hero;
+  const T_Player_smd& hero = world.Hero;
   // Without a hero nothing is near and nothing can be taken.
   if (hero.Body) {
     const glm::vec3 heroAt = hero.Body->AbsolutePosition();
     if (p.Proxy && p.Countdown <= 0 && glm::length(heroAt - at) <= SCRIPT_SHOW_DISTANCE) p.Proxy->SetVisible(true);
     if (p.Countdown <= 0 && p.Active) {
       const glm::vec3 centre = p.Sphere ? p.Sphere->AbsolutePosition() : at;
-      if (glm::length(heroAt - centre) <= p.Radius && RunScriptAction(p.Action, number)) {
+      if (glm::length(heroAt - centre) <= p.Radius && GameHost.RunScriptAction(p.Action, number)) {
         p.Countdown = p.Recharge;
         if (p.Proxy) p.Proxy->SetVisible(false);
       }
@@ -307,14 +314,14 @@ void ProcessScriptPoint(T_Script_point& p, int number, float elapsed) {
   }
   if (!p.Active && p.Proxy) p.Proxy->SetVisible(false);
   if (ActionVerbIs(p.Action, "GameEnd")) {
-    p.Active = Engine.KeysLeft <= 0;
+    p.Active = world.KeysLeft <= 0;
     if (p.Proxy) p.Proxy->SetVisible(p.Active);
   }
   if (p.Sphere) p.Sphere->SetVisible(false);
   if (p.Sprite) p.Sprite->SetVisible(false);
 }
 
-void UpdateScriptPoints(float dt) {
+void UpdateScriptPoints(T_Game_World& world, float dt) {
   for (int n = 1; n <= PointCount; ++n) {
     T_Script_point& p = ScriptPoints[static_cast<size_t>(n)];
     if (!p.Sphere) continue;
@@ -322,7 +329,7 @@ void UpdateScriptPoints(float dt) {
     if (p.SinceProcessed >= SCRIPT_PERIOD - kPeriodSlack) {
       const float elapsed = p.SinceProcessed;
       p.SinceProcessed = 0;
-      ProcessScriptPoint(p, n, elapsed);
+      ProcessScriptPoint(world, p, n, elapsed);
     }
     if (p.Proxy) p.Proxy->Roll(static_cast<float>(150 + platform::Random(50)) * dt);
   }

@@ -1,7 +1,6 @@
 // Script points of a level: the point table, the level script file, the model
 // cache of markers and the per-frame trigger pass. What a point does when it
-// fires is in commands/script_actions.h; the bot pass (SpawnScriptBots) lives
-// with the bots.
+// fires is in commands/script_actions.h, reached through the game host.
 #pragma once
 #include <array>
 #include <string>
@@ -16,6 +15,7 @@ class ActorProxy;
 class Sphere;
 class Sprite;
 }  // namespace platform
+struct T_Game_World;
 
 struct T_Script_point {
   platform::ActorProxy* Proxy = nullptr;  // the visible marker
@@ -57,24 +57,27 @@ extern T_Script_point_Storage ModelStore;
 // nine fields closed by "|"). A file that cannot be opened changes nothing;
 // a bad line stops the load there with the message box. Returns false when
 // the load stopped on an error.
-bool LoadScriptFile(std::string_view file);
+bool LoadScriptFile(T_Game_World& world, std::string_view file);
 // What stopped the last LoadScriptFile, or cut it short at SCRIPT_MAX_POINTS,
 // naming the file and the line ("Levels\1\Levels.Script line 22: ...");
 // empty when it read every line of its file.
 extern std::string ScriptLoadProblem;
 // Appends one point; returns its slot, or 0 when the table is full (logged).
-int AddScriptPoint(const glm::vec4& position, const std::string& action, const std::string& model, float recharge,
-                   float radius, float size);
+int AddScriptPoint(T_Game_World& world, const glm::vec4& position, const std::string& action, const std::string& model,
+                   float recharge, float radius, float size);
+// The same for loot a dead bot leaves: a point that level saves leave out.
+int DropScriptPoint(T_Game_World& world, const glm::vec4& position, const std::string& action, const std::string& model,
+                    float recharge, float radius, float size);
 // The number of keys still to take in the live table: its active «GameKey»
 // points. The loader counts them as it reads; an edit of the table recounts.
 int LiveKeyCount();
 // The cached mesh of a marker file, loaded on first request (never null once
 // the engine has its DynamicRoot; an unreadable file gives an empty mesh).
-platform::Actor* ModelFor(const std::string& file);
+platform::Actor* ModelFor(T_Game_World& world, const std::string& file);
 // The per-frame pass: spin every marker, process each point every SCRIPT_PERIOD.
-void UpdateScriptPoints(float frameTime);
+void UpdateScriptPoints(T_Game_World& world, float frameTime);
 // One point's trigger step; elapsed is the time since it was last processed.
-void ProcessScriptPoint(T_Script_point& point, int number, float elapsed);
+void ProcessScriptPoint(T_Game_World& world, T_Script_point& point, int number, float elapsed);
 // Hides and switches off every slot (the table is emptied; scene objects stay
 // for reuse).
 void ClearScriptPoints();
@@ -89,7 +92,3 @@ bool BotKindValid(std::string_view action);
 std::string_view ActionField(std::string_view action, int n);
 // Whether the action's verb is exactly verb.
 bool ActionVerbIs(std::string_view action, std::string_view verb);
-
-// Spawns the bots of the «БОТ» points (kind = the argument, an index into the
-// catalogue). Called once the level has started; implemented with the bots.
-void SpawnScriptBots();

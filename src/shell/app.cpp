@@ -13,6 +13,7 @@
 
 #include "ui/settings_commands.h"
 #include "engine/engine.h"
+#include "engine/level_loading.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/scene_sound.h"
 #include "platform/core/clock.h"

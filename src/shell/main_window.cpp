@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/host.h"
 #include "characters/catalogue.h"
 #include "ui/settings_commands.h"
 #include "engine/engine.h"
@@ -283,7 +284,7 @@ void TimerActiveShadowTimer(T_MainWindow& f) {
     platform::SleepMs(100);
   }
   // Whatever the answer (and even when the shadows fail), the level's bots come.
-  SpawnScriptBots();
+  SpawnScriptBots(Engine);
 }
 
 void FormResize(T_MainWindow& f, int width, int height) {
@@ -310,4 +311,7 @@ void BindCommandHost(T_MainWindow& f) {
   CommandHost.CloseMainWindow = CloseMainWindow;
   CommandHost.MenuBackgroundOpaque = MenuBackgroundOpaque;
   CommandHost.MakeWorld = MakeWorld;
+  ConnectGameHost();
+  GameHost.SetLoadingStatus = SetLoadingStatus;
+  GameHost.StepLoadingProgress = StepLoadingProgress;
 }

@@ -8,9 +8,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "characters/bot_behaviour.h"
-#include "commands/commands.h"
-#include "engine/engine.h"
+#include "base/host.h"
 #include "base/object_sounds.h"
 #include "platform/core/random.h"
 #include "platform/scene/freeform.h"
@@ -29,8 +27,6 @@ constexpr T_Burst_Kind kBurstKinds[] = {
 
 const std::string kBurstSound = "GL_ExplodeSmoke.wav";  // made once: a burst allocates nothing
 constexpr float kBurstSoundNear = 1000, kBurstSoundFar = 9000;
-// A face this near a burst is the one it lies on (walls are thicker).
-constexpr float kBurstSurface = 5.0f;
 
 // The blast clock: debris while it reads at least this, smoke down to kSmokeUntil.
 constexpr double kDebrisUntil = 0.5;
@@ -104,35 +100,6 @@ double BlastDamage(const T_Burst_Kind& kind, double damage, double distance) {
   return (kind.Radius - distance) / kind.Divisor * damage;
 }
 
-void DealBlastDamage(T_GameEngine_01& engine, const T_Burst_Kind& kind, double damage, const glm::vec3& at,
-                     std::string_view owner) {
-  const std::span<const T_Level_Mesh> level = engine.LevelMeshes;
-  // The level shields a body when it stands between the burst and both its
-  // centre and its head. The rays run from the body, so that the face the
-  // burst lies on (within kBurstSurface of it) does not count.
-  auto shielded = [&](const glm::vec3& centre, const platform::Node* head) {
-    if (!LevelBlocks(level, centre, at, kBurstSurface)) return false;
-    return !head || LevelBlocks(level, head->AbsolutePosition(), at, kBurstSurface);
-  };
-  for (T_Player_smd_Proxy& bot : engine.Bots) {
-    if (!bot.Body) continue;
-    const double d = glm::distance(at, bot.Body->AbsolutePosition());
-    const double loss = BlastDamage(kind, damage, d);
-    if (loss <= 0 || shielded(bot.Body->AbsolutePosition(), bot.HeadPoint)) continue;
-    bot.Health -= static_cast<float>(loss);
-  }
-  // No hero has been made when a level was entered from the main menu; his
-  // own grenades and pellets spare him.
-  T_Player_smd& hero = engine.Hero;
-  if (!hero.Body || !hero.Actor || owner == hero.Name) return;
-  const glm::vec3 centre = glm::vec3(HeroPosition(hero));
-  const double d = glm::distance(at, centre);
-  const double loss = std::floor(BlastDamage(kind, damage, d) * HERO_BLAST_SHARE);
-  if (loss <= 0 || shielded(centre, hero.HeadPoint)) return;
-  hero.Health -= static_cast<float>(loss);
-  if (hero.Health <= 0) HeroDeath(engine);
-}
-
 void CheckBlast(T_X_Bullet& slot) {
   const T_Burst_Kind* kind = BurstKind(slot.Kind);
   if (!kind) return;
@@ -145,7 +112,7 @@ void CheckBlast(T_X_Bullet& slot) {
   slot.BlastTimer.Remaining = BURST_SECONDS;
   if (slot.Mesh) slot.Mesh->SetVisible(false);
   if (slot.Kind == SHOT_PELLET && slot.Sprite) slot.Sprite->SetVisible(false);
-  if (slot.Damage != 0) DealBlastDamage(Engine, *kind, slot.Damage, BulletPosition(slot), slot.Owner);
+  if (slot.Damage != 0) GameHost.Burst(slot.Kind, slot.Damage, BulletPosition(slot), slot.Owner);
   PlayObjectSound(slot.Sprite, kBurstSound, kBurstSoundNear, kBurstSoundFar);
 }
 

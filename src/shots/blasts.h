@@ -12,7 +12,6 @@ namespace platform {
 class Node;
 class ParticleManager;
 }  // namespace platform
-struct T_GameEngine_01;
 
 // Sparks and debris fly in a ring of their own, so that they never take over
 // a slot that holds a live shot (an unburst grenade among them). They are
@@ -36,12 +35,6 @@ constexpr double HERO_BLAST_SHARE = 1.0 / 3.0;  // the hero's share, as for a di
 
 // Health a bot loses to a burst of this kind and damage at this distance.
 double BlastDamage(const T_Burst_Kind& kind, double damage, double distance);
-// Deals a burst's area damage around a point to every bot in range, dead or
-// alive, and to the hero unless the burst is his own (owner: the shot's);
-// the hero dies at health 0. A wall between the burst and a body shields it.
-void DealBlastDamage(T_GameEngine_01& engine, const T_Burst_Kind& kind, double damage, const glm::vec3& at,
-                     std::string_view owner);
-
 // Three draws of (Random(10) - Random(10)) / 10, for X, Y and Z in turn:
 // the scatter of debris and sparks.
 glm::vec3 RandomScatter();

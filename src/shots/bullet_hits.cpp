@@ -2,8 +2,6 @@
 // ray tests, and the slot helpers the hit tests share.
 #include <glm/geometric.hpp>
 
-#include "engine/engine.h"
-#include "platform/scene/actor_proxy.h"
 #include "platform/scene/freeform.h"
 #include "platform/scene/objects.h"
 #include "platform/scene/particles.h"
@@ -141,13 +139,4 @@ bool HitTarget(T_X_Bullet& slot, platform::Node* target, double, std::span<const
   if (slot.Kind == SHOT_BULLET) KillBullet(slot);
   if (slot.Sprite) slot.Sprite->SetAbsolutePosition(hit->point);
   return true;
-}
-
-void HitBot(T_Nucleus_Bullets& pool, T_Player_smd_Proxy& bot, double frameTime, std::span<const T_Level_Mesh> level) {
-  // The last hitting slot in index order sets the frame's damage; a bot's
-  // own bullets stop at it but do no harm.
-  double damage = 0;
-  for (T_X_Bullet& slot : pool.Bullets)
-    if (HitTarget(slot, bot.Model, frameTime, level) && slot.Owner != bot.Name) damage = slot.Damage;
-  bot.Health -= static_cast<float>(damage);
 }

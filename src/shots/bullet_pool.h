@@ -22,7 +22,6 @@ class MaterialLibrary;
 class ParticleManager;
 class ParticleSource;
 }  // namespace platform
-struct T_Player_smd_Proxy;
 
 // Shot kinds; callers pass the numbers.
 constexpr int SHOT_GRENADE = 0;  // mesh, falls, bounces, bursts when slow or spent
@@ -109,10 +108,6 @@ extern T_Character_Hits CharacterHits;
 // first: then the target is not hit, and the level test meets the wall.
 bool HitTarget(T_X_Bullet& slot, platform::Node* target, double frameTime,
                std::span<const T_Level_Mesh> level = {});
-// Direct hits on one bot.
-void HitBot(T_Nucleus_Bullets& pool, T_Player_smd_Proxy& bot, double frameTime,
-            std::span<const T_Level_Mesh> level = {});
-
 // A step is due or has just been made: hits are tested only then.
 bool StepDue(const T_X_Bullet& slot);
 void KillBullet(T_X_Bullet& slot);

@@ -4,7 +4,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "commands/commands.h"
 #include "base/object_sounds.h"
 #include "platform/core/random.h"
 #include "platform/scene/freeform.h"

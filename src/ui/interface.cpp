@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/scene/image.h"
 #include "platform/scene/material.h"
@@ -145,16 +144,13 @@ void HideHud(T_Game_Interface& gi) {
 void ShowSplash(T_Game_Interface& gi) { SetSplashVisible(gi, true); }
 void HideSplash(T_Game_Interface& gi) { SetSplashVisible(gi, false); }
 
-void UpdateInterface(T_Game_Interface& gi, const platform::Font* font, const T_Player_smd& hero, int screenWidth,
-                     int screenHeight, platform::Node* parent) {
+void UpdateInterface(T_Game_Interface& gi, T_Play_State play, const platform::Font* font, const T_Player_smd& hero,
+                     int screenWidth, int screenHeight, platform::Node* parent) {
   // The engine's HUD face at 22 points (-29 pixels at 96 dpi).
   if (font && gi.TextFont.name != font->name) gi.TextFont.name = font->name;
-  // Unless the start-up names one, the menu's library (the same main window
-  // library the renderer draws HUD sprites from).
-  if (!gi.Materials) gi.Materials = Engine.Menu.Materials;
   gi.TextFont.height = -29;
   gi.TextFont.size = 22;
   CreateInterface(gi, font, parent);
-  UpdateSplash(gi);
+  UpdateSplash(gi, play);
   LayoutInterface(gi, hero, screenWidth, screenHeight);
 }

@@ -59,10 +59,17 @@ void ShowHud(T_Game_Interface& gi);
 void HideHud(T_Game_Interface& gi);
 void ShowSplash(T_Game_Interface& gi);
 void HideSplash(T_Game_Interface& gi);
-// Once per frame: the preview's course (reads and sets Engine.Paused,
-// Engine.Menu.Active, Engine.FrameTime), then the layout for the screen size.
-void UpdateInterface(T_Game_Interface& gi, const platform::Font* font, const T_Player_smd& hero, int screenWidth,
-                     int screenHeight, platform::Node* parent);
+// The play around the interface, as the preview reads and sets it (the
+// engine's): it pauses play and closes the menu for each picture it shows,
+// and lets play go on at its end.
+struct T_Play_State {
+  float FrameTime;
+  bool& Paused;
+  bool& MenuActive;
+};
+// Once per frame: the preview's course, then the layout for the screen size.
+void UpdateInterface(T_Game_Interface& gi, T_Play_State play, const platform::Font* font, const T_Player_smd& hero,
+                     int screenWidth, int screenHeight, platform::Node* parent);
 
 // The level choice: start, store the frame pairs whose files exist, and
 // repeat the last one so that it stays a full period on screen.
@@ -72,7 +79,7 @@ void RepeatLastSplashFrame(T_Game_Interface& gi);
 // Loads a frame's pictures when they differ from the shown ones.
 void ShowSplashFrame(T_Game_Interface& gi, const std::string& picture, const std::string& overlay);
 // The preview's step of UpdateInterface (steps before the layout).
-void UpdateSplash(T_Game_Interface& gi);
+void UpdateSplash(T_Game_Interface& gi, T_Play_State play);
 
 // Sizes and places every object for the screen (the table of percentages)
 // and writes the hero's numbers; loads the weapon icon when it changes.

@@ -8,7 +8,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "commands/commands.h"
+#include "base/host.h"
 #include "ui/settings_commands.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
@@ -87,7 +87,7 @@ void MenuKeys(T_Game_Menu& menu) {
   }
   if (platform::KeyWentDown(Key::Enter) && !platform::KeyHeld(Key::Alt)) {
     const int i = MenuItemUnderCursor(menu);
-    if (i != kNone) RunCommand(menu.Items[static_cast<size_t>(i)].Command);
+    if (i != kNone) GameHost.RunCommand(menu.Items[static_cast<size_t>(i)].Command);
   }
 }
 
@@ -276,7 +276,7 @@ void UpdateMenu(T_Game_Menu& menu) {
 
   if (MenuItemUnderCursor(menu) != kNone && platform::KeyHeld(Key::MouseLeft)) {
     const int i = MenuItemUnderCursor(menu);
-    RunCommand(menu.Items[static_cast<size_t>(i)].Command);
+    GameHost.RunCommand(menu.Items[static_cast<size_t>(i)].Command);
   }
   if (!SettingsTookKeys()) MenuKeys(menu);
 }

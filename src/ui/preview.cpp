@@ -1,8 +1,7 @@
 // The level preview: the frames chosen for a level follow each other every
 // 14 s (or sooner on a click), then the console names the level and the
 // program ends so that the next start opens it.
-#include "commands/commands.h"
-#include "engine/engine.h"
+#include "base/host.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -68,27 +67,27 @@ void ShowSplashFrame(T_Game_Interface& gi, const std::string& picture, const std
   }
 }
 
-void UpdateSplash(T_Game_Interface& gi) {
+void UpdateSplash(T_Game_Interface& gi, T_Play_State play) {
   T_Frame_Zastavka& s = gi.Splash;
-  const float dt = Engine.FrameTime;
+  const float dt = play.FrameTime;
   if (s.Running && s.CurrentFrame == 1) {
     ShowSplash(gi);
     ShowSplashFrame(gi, s.Pictures[1], s.Overlays[1]);
   }
   if (s.Running && s.CurrentFrame <= s.FramesEnd && s.CurrentFrame <= SPLASH_FRAMES &&
       TimerTick(s.Timer, dt, kFramePeriod) == 0) {
-    Engine.Paused = true;
+    play.Paused = true;
     ShowSplash(gi);
     HideHud(gi);
-    Engine.Menu.Active = false;
+    play.MenuActive = false;
     ShowSplashFrame(gi, s.Pictures[static_cast<size_t>(s.CurrentFrame)], s.Overlays[static_cast<size_t>(s.CurrentFrame)]);
     platform::Beep();
     ++s.CurrentFrame;
   }
   if (s.Timer.Remaining == 0 && s.Running && s.CurrentFrame >= s.FramesEnd) {
     platform::Log("PREVIEW", "end of the preview; the next start opens " + s.LevelName);
-    HandOver(s.LevelName);
-    Engine.Paused = false;
+    GameHost.HandOver(s.LevelName);
+    play.Paused = false;
     s.Running = false;
     HideSplash(gi);
   }

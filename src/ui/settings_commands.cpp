@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands/commands.h"
+#include "base/host.h"
 #include "platform/core/log.h"
 #include "platform/scene/objects.h"
 #include "platform/scene/sprites.h"
@@ -231,7 +231,7 @@ void StepSettingsInput(T_Game_Menu& menu) {
   }
   if (platform::KeyWentDown(Key::Escape) && OnSettingsPage(menu)) {
     Input.EscapeTaken = true;
-    RunCommand("НАСТРОЙКИ");
+    GameHost.RunCommand("НАСТРОЙКИ");
   }
 }
 

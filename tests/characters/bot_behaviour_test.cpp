@@ -335,7 +335,7 @@ TEST_F(BotBehaviour, TheLevelsBotPointsSpawnTheirBotsOnce) {
     s.Sphere = p.sphere ? &root.AddChild<platform::Sphere>("sphere") : nullptr;
   }
   PointCount = 7;
-  SpawnScriptBots();
+  SpawnScriptBots(Engine);
   ASSERT_EQ(Engine.BotCount, 3);
   EXPECT_EQ(Bot(0).Kind, 4);
   EXPECT_EQ(BotPosition(Bot(0)), glm::vec3(100, 40, 0));

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "commands/commands.h"
+#include "engine/level_loading.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"

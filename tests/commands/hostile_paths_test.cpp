@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "commands/commands.h"
+#include "engine/level_loading.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -123,7 +124,7 @@ TEST_F(HostilePaths, PagesScriptsAndTheTestWindowNameTheRefusedPath) {
             1u);
 
   Raw("Levels/1/Levels.Script", "1|0|0|0|1|1|0|GameKey>*>|" + victim_.string() + "/Level.3DS|\r\n");
-  LoadScriptFile("Levels/1/Levels.Script");
+  LoadScriptFile(Engine, "Levels/1/Levels.Script");
   EXPECT_EQ(Count("Levels/1/Levels.Script line 1: marker model path '" + victim_.string() +
                   "/Level.3DS' refused: it is absolute"),
             1u);

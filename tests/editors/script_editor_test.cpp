@@ -2,6 +2,7 @@
 #include "editors/script_editor.h"
 
 #include "commands/commands.h"
+#include "engine/level_loading.h"
 #include "../scripts/script_fixture.h"
 
 namespace {
@@ -146,7 +147,7 @@ TEST_F(ScriptEditor, ApplyWritesOnlyLivePoints) {
   EXPECT_EQ(ScriptPoints[1].Position, glm::vec4(77, 2, 3, 0));
   EXPECT_EQ(ScriptPoints[1].Radius, 50.0f);
   EXPECT_EQ(ScriptPoints[1].Action, "ПАТРОНЫ>5>");
-  EXPECT_EQ(ScriptPoints[1].Proxy->master, ModelFor("models\\Weapons\\Granate.3DS"));
+  EXPECT_EQ(ScriptPoints[1].Proxy->master, ModelFor(Engine, "models\\Weapons\\Granate.3DS"));
 }
 
 TEST_F(ScriptEditor, TheActionListPicksItsModelAndTypedTextKeepsIt) {
@@ -235,7 +236,7 @@ TEST_F(ScriptEditor, CreatingChangingAndResettingKeepTheKeyCountTrue) {
 TEST_F(ScriptEditor, ASaveLeavesOutWhatBotsDroppedAndKeepsTheRecharge) {
   Fields(1, 2, 3, "АПТЕЧКА>15>", 6, 200, EDITOR_MAX_RECHARGE);
   CreateEditorPoint(ed);
-  const int loot = AddScriptPoint({5, 0, 5, 0}, "БАКСЫ>1>", "models\\marker.3DS", 99999, 200, 6);
+  const int loot = AddScriptPoint(Engine, {5, 0, 5, 0}, "БАКСЫ>1>", "models\\marker.3DS", 99999, 200, 6);
   ScriptPoints[static_cast<size_t>(loot)].Dropped = true;  // as a dead bot's drop is marked
   Fields(7, 8, 9, "GameKey>*>");
   CreateEditorPoint(ed);

@@ -4,6 +4,7 @@
 #include "editors/script_editor.h"
 
 #include "commands/commands.h"
+#include "engine/level_loading.h"
 #include "platform/scene/freeform.h"
 #include "../scripts/script_fixture.h"
 

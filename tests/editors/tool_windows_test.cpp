@@ -4,6 +4,7 @@
 
 #include "characters/hero.h"
 #include "commands/commands.h"
+#include "engine/level_loading.h"
 #include "platform/scene/cadencer.h"
 #include "../scripts/script_fixture.h"
 #include "platform/window/input.h"

@@ -3,6 +3,7 @@
 #include "commands/script_actions.h"
 
 #include "commands/commands.h"
+#include "engine/level_loading.h"
 #include "../support/listed_levels.h"
 
 #include "script_fixture.h"

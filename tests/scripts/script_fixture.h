@@ -105,7 +105,7 @@ class ScriptWorld : public ::testing::Test {
 
   // Runs the trigger pass for a stretch of game time in steady frames.
   void Run(float seconds, float dt = 0.02f) {
-    for (float t = 0; t < seconds - dt / 2; t += dt) UpdateScriptPoints(dt);
+    for (float t = 0; t < seconds - dt / 2; t += dt) UpdateScriptPoints(Engine, dt);
   }
 
   int Logged(const std::string& text) const {

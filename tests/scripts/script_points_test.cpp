@@ -10,7 +10,7 @@ using ScriptLoad = ScriptWorld;
 using ScriptPass = ScriptWorld;
 
 TEST_F(ScriptLoad, PointsFillSlotsFromOneAndTheStartMovesTheHeroOnce) {
-  ASSERT_TRUE(LoadScriptFile(Script({Line(1, {10, 20, 30}, "GameStart>1>"), Line(2, {0, 0, 0}, "БАКСЫ>40>"),
+  ASSERT_TRUE(LoadScriptFile(Engine, Script({Line(1, {10, 20, 30}, "GameStart>1>"), Line(2, {0, 0, 0}, "БАКСЫ>40>"),
                                      Line(3, {100, 0, 0}, "GameStart>1>"), Line(4, {0, 0, 0}, "GameKey>*>"),
                                      Line(5, {0, 0, 0}, "GameKey>*>")})));
   EXPECT_EQ(PointCount, 5);
@@ -30,12 +30,12 @@ TEST_F(ScriptLoad, PointsFillSlotsFromOneAndTheStartMovesTheHeroOnce) {
   EXPECT_EQ(ScriptPoints[2].Proxy->master, ScriptPoints[4].Proxy->master);
   EXPECT_TRUE(ScriptPoints[2].Proxy->master->HasMesh());
 
-  EXPECT_EQ(AddScriptPoint({1, 2, 3, 0}, "АПТЕЧКА>1>", "models\\marker.3DS", 99999, 200, 6), 6);
+  EXPECT_EQ(AddScriptPoint(Engine, {1, 2, 3, 0}, "АПТЕЧКА>1>", "models\\marker.3DS", 99999, 200, 6), 6);
   EXPECT_EQ(PointCount, 6);
 }
 
 TEST_F(ScriptLoad, ABadLineStopsTheLoadWithItsNumberAndKeepsTheLinesBefore) {
-  EXPECT_FALSE(LoadScriptFile(Script({Line(1, {0, 0, 0}, "БАКСЫ>40>"), Line(2, {0, 0, 0}, "GameKey>*>"),
+  EXPECT_FALSE(LoadScriptFile(Engine, Script({Line(1, {0, 0, 0}, "БАКСЫ>40>"), Line(2, {0, 0, 0}, "GameKey>*>"),
                                       "3|1|2|3|abc|200|10|АПТЕЧКА>15>|m.3DS|", Line(4, {0, 0, 0}, "БАКСЫ>40>")})));
   EXPECT_EQ(PointCount, 2);
   EXPECT_EQ(Engine.KeysLeft, 1);
@@ -44,8 +44,8 @@ TEST_F(ScriptLoad, ABadLineStopsTheLoadWithItsNumberAndKeepsTheLinesBefore) {
 }
 
 TEST_F(ScriptLoad, AMissingFileChangesNothing) {
-  ASSERT_TRUE(LoadScriptFile(Script({Line(1, {0, 0, 0}, "GameKey>*>"), Line(2, {0, 0, 0}, "БАКСЫ>40>")})));
-  EXPECT_FALSE(LoadScriptFile("none.Script"));
+  ASSERT_TRUE(LoadScriptFile(Engine, Script({Line(1, {0, 0, 0}, "GameKey>*>"), Line(2, {0, 0, 0}, "БАКСЫ>40>")})));
+  EXPECT_FALSE(LoadScriptFile(Engine, "none.Script"));
   EXPECT_EQ(Logged("Ошибки в скриптах(Шмуры)0"), 1);
   EXPECT_EQ(PointCount, 2);
   EXPECT_EQ(Engine.KeysLeft, 1);
@@ -54,24 +54,24 @@ TEST_F(ScriptLoad, AMissingFileChangesNothing) {
 TEST_F(ScriptLoad, ALongScriptStopsAtTheTablesBoundAndTheLevelStillLoads) {
   std::vector<std::string> lines;
   for (int n = 1; n <= 1200; ++n) lines.push_back(Line(n, {float(n), 0, 0}, "БАКСЫ>40>"));
-  EXPECT_TRUE(LoadScriptFile(Script(lines, "long.Script")));
+  EXPECT_TRUE(LoadScriptFile(Engine, Script(lines, "long.Script")));
   EXPECT_EQ(PointCount, SCRIPT_MAX_POINTS);
   EXPECT_EQ(Logged("long.Script line 1000: only 999 points fit"), 1);
   EXPECT_EQ(ScriptLoadProblem, "long.Script line 1000: only 999 points fit; the lines from here on are left out")
       << "the level check fails a level cut short";
   // Loot dropped into a full table is refused, not written past it.
-  EXPECT_EQ(AddScriptPoint({0, 0, 0, 0}, "БАКСЫ>1>", "models\\marker.3DS", 99999, 200, 6), 0);
+  EXPECT_EQ(AddScriptPoint(Engine, {0, 0, 0, 0}, "БАКСЫ>1>", "models\\marker.3DS", 99999, 200, 6), 0);
   EXPECT_EQ(PointCount, SCRIPT_MAX_POINTS);
 }
 
 TEST_F(ScriptLoad, AShorterScriptLeavesNothingOfALongerOne) {
-  ASSERT_TRUE(LoadScriptFile(Script({Line(1, {0, 0, 0}, "БАКСЫ>40>"), Line(2, {0, 0, 0}, "БАКСЫ>40>"),
+  ASSERT_TRUE(LoadScriptFile(Engine, Script({Line(1, {0, 0, 0}, "БАКСЫ>40>"), Line(2, {0, 0, 0}, "БАКСЫ>40>"),
                                      Line(3, {0, 0, 0}, "БАКСЫ>40>"), Line(4, {0, 0, 0}, "БОТ>1>"),
                                      Line(5, {0, 0, 0}, "GameKey>*>")})));
   HeroAt({0, 0, 0});
   Run(0.5f);
   ASSERT_TRUE(ScriptPoints[4].Proxy->Visible());
-  ASSERT_TRUE(LoadScriptFile(Script({Line(1, {0, 0, 0}, "БАКСЫ>40>"), Line(2, {0, 0, 0}, "БАКСЫ>40>")})));
+  ASSERT_TRUE(LoadScriptFile(Engine, Script({Line(1, {0, 0, 0}, "БАКСЫ>40>"), Line(2, {0, 0, 0}, "БАКСЫ>40>")})));
   EXPECT_EQ(PointCount, 2);
   for (int n : {3, 4, 5}) {
     const T_Script_point& p = ScriptPoints[static_cast<size_t>(n)];
@@ -82,7 +82,7 @@ TEST_F(ScriptLoad, AShorterScriptLeavesNothingOfALongerOne) {
 }
 
 TEST_F(ScriptLoad, BadBotKindsAndMissingMarkersAreReportedOnce) {
-  ASSERT_TRUE(LoadScriptFile(Script({Line(1, {0, 0, 0}, "БОТ>x>"), Line(2, {0, 0, 0}, "БОТ>11>"),
+  ASSERT_TRUE(LoadScriptFile(Engine, Script({Line(1, {0, 0, 0}, "БОТ>x>"), Line(2, {0, 0, 0}, "БОТ>11>"),
                                      Line(3, {0, 0, 0}, "БОТ>10>"), Line(4, {0, 0, 0}, "БАКСЫ>1>", 200, 10, "no.3DS"),
                                      Line(5, {0, 0, 0}, "БАКСЫ>1>", 200, 10, "no.3DS")})));
   EXPECT_EQ(PointCount, 5) << "every line keeps its number";
@@ -98,7 +98,7 @@ TEST_F(ScriptLoad, BadBotKindsAndMissingMarkersAreReportedOnce) {
 // The exit opens when the last key is taken, and fires once.
 TEST_F(ScriptPass, TheExitIsLockedUntilEveryKeyIsTaken) {
   Engine.Assets = ListedLevels({2});
-  ASSERT_TRUE(LoadScriptFile(Script({Line(1, {0, 0, 0}, "GameKey>*>", 150, 1), Line(2, {5000, 0, 0}, "GameKey>*>", 150, 1),
+  ASSERT_TRUE(LoadScriptFile(Engine, Script({Line(1, {0, 0, 0}, "GameKey>*>", 150, 1), Line(2, {5000, 0, 0}, "GameKey>*>", 150, 1),
                                      Line(3, {0, 0, 3000}, "GameEnd>LEVEL2>", 180, 5)})));
   Run(0.5f);
   EXPECT_FALSE(ScriptPoints[3].Active);
@@ -130,7 +130,7 @@ TEST_F(ScriptPass, EveryPointIsProcessedAndCountsDownInRealTime) {
     for (int count : {21, 22, 24}) {
       std::vector<std::string> lines;
       for (int n = 1; n <= count; ++n) lines.push_back(Line(n, {0, 0, 0}, "БАКСЫ>40>"));
-      ASSERT_TRUE(LoadScriptFile(Script(lines)));
+      ASSERT_TRUE(LoadScriptFile(Engine, Script(lines)));
       Run(3.0f, dt);
       for (int n = 1; n <= count; ++n) {
         // Never fired (the hero is far away): the countdown is minus the
@@ -145,13 +145,13 @@ TEST_F(ScriptPass, EveryPointIsProcessedAndCountsDownInRealTime) {
 
 TEST_F(ScriptPass, ARechargeOfThirtySecondsLastsThirtySeconds) {
   UseKey(true);
-  ASSERT_TRUE(LoadScriptFile(Script({Line(1, {0, 0, 0}, "БАКСЫ>40>", 200, 30)})));
+  ASSERT_TRUE(LoadScriptFile(Engine, Script({Line(1, {0, 0, 0}, "БАКСЫ>40>", 200, 30)})));
   HeroAt({0, 0, 0});
   std::vector<float> paid;
   float cash = Engine.Hero.Cash;
   const float dt = 1.0f / 60.0f;
   for (int frame = 1; frame <= 60 * 65; ++frame) {
-    UpdateScriptPoints(dt);
+    UpdateScriptPoints(Engine, dt);
     if (Engine.Hero.Cash != cash) paid.push_back(static_cast<float>(frame) * dt), cash = Engine.Hero.Cash;
   }
   ASSERT_EQ(paid.size(), 3u);
@@ -160,7 +160,7 @@ TEST_F(ScriptPass, ARechargeOfThirtySecondsLastsThirtySeconds) {
 }
 
 TEST_F(ScriptPass, MarkersShowNearTheHeroAndSpinWhileReady) {
-  ASSERT_TRUE(LoadScriptFile(Script({Line(1, {0, 0, 0}, "БАКСЫ>40>"), Line(2, {0, 0, 5000}, "БАКСЫ>40>"),
+  ASSERT_TRUE(LoadScriptFile(Engine, Script({Line(1, {0, 0, 0}, "БАКСЫ>40>"), Line(2, {0, 0, 5000}, "БАКСЫ>40>"),
                                      Line(3, {3001, 0, 2500}, "БАКСЫ>40>")})));
   HeroAt({0, 0, 2500});
   const glm::vec3 before = ScriptPoints[1].Proxy->Up();

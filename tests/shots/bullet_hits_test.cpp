@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "bullet_fixture.h"
+#include "characters/wounds.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/scene/actor.h"

@@ -11,9 +11,9 @@ using HudTest = InterfaceFolder;
 
 TEST_F(HudTest, LayoutAt1280x1024) {
   hero.Health = 100;
-  UpdateInterface(gi, &font, hero, 1280, 1024, menuRoot);
+  UpdateInterface(gi, Play(), &font, hero, 1280, 1024, menuRoot);
   ShowSplash(gi);
-  UpdateInterface(gi, &font, hero, 1280, 1024, menuRoot);
+  UpdateInterface(gi, Play(), &font, hero, 1280, 1024, menuRoot);
 
   struct Case {
     const char* name;
@@ -55,7 +55,7 @@ TEST_F(HudTest, LayoutAt1280x1024) {
   EXPECT_EQ(gi.TextFont.height, -29);
 
   HideSplash(gi);
-  UpdateInterface(gi, &font, hero, 1280, 1024, menuRoot);
+  UpdateInterface(gi, Play(), &font, hero, 1280, 1024, menuRoot);
   EXPECT_EQ(gi.SplashBorder->width, 0);
   EXPECT_EQ(gi.SplashOverlay->height, 0);
   EXPECT_NEAR(gi.SplashPicture->width, 1094.4f, 1e-2) << "a hidden picture keeps its size";
@@ -73,14 +73,14 @@ TEST_F(HudTest, NumbersPrintWholeValuesWithoutADecimalPoint) {
   hero.Cash = 250;
   hero.CurrentWeapon = 2;
   hero.Weapons[2].Ammo = 30;
-  UpdateInterface(gi, &font, hero, 1280, 1024, menuRoot);
+  UpdateInterface(gi, Play(), &font, hero, 1280, 1024, menuRoot);
   EXPECT_EQ(gi.HealthText->text, "87");
   EXPECT_EQ(gi.CashText->text, "250");
   EXPECT_EQ(gi.AmmoText->text, "30");
 }
 
 TEST_F(HudTest, ObjectsAreMadeOnceUnderTheSceneRootInOrder) {
-  for (int frame = 0; frame < 3; ++frame) UpdateInterface(gi, &font, hero, 800, 600, menuRoot);
+  for (int frame = 0; frame < 3; ++frame) UpdateInterface(gi, Play(), &font, hero, 800, 600, menuRoot);
   ASSERT_EQ(root.ChildCount(), 11u) << "Link_Menu and ten interface objects";
   const char* order[] = {"SplashPicture", "SplashBorder", "SplashOverlay", "HealthIcon", "HealthText",
                          "AmmoIcon",      "AmmoText",     "CashIcon",      "CashText",   "WeaponIcon"};
@@ -96,7 +96,7 @@ TEST_F(HudTest, ObjectsAreMadeOnceUnderTheSceneRootInOrder) {
 }
 
 TEST_F(HudTest, ShowAndHideTheHudAsAGroup) {
-  UpdateInterface(gi, &font, hero, 800, 600, menuRoot);
+  UpdateInterface(gi, Play(), &font, hero, 800, 600, menuRoot);
   HideHud(gi);
   for (platform::Node* n : {static_cast<platform::Node*>(gi.HealthIcon), static_cast<platform::Node*>(gi.AmmoText),
                             static_cast<platform::Node*>(gi.WeaponIcon)})
@@ -109,7 +109,7 @@ TEST_F(HudTest, ShowAndHideTheHudAsAGroup) {
 
 TEST_F(HudTest, WeaponIconLoadsOnlyWhenTheWeaponChanges) {
   hero.CurrentWeapon = 1;
-  UpdateInterface(gi, &font, hero, 800, 600, menuRoot);
+  UpdateInterface(gi, Play(), &font, hero, 800, 600, menuRoot);
   EXPECT_EQ(gi.ShownWeaponIcon, 1);
   struct Case {
     int weapon;
@@ -122,7 +122,7 @@ TEST_F(HudTest, WeaponIconLoadsOnlyWhenTheWeaponChanges) {
   int previous = 1;
   for (const Case& c : cases) {
     hero.CurrentWeapon = c.weapon;
-    UpdateInterface(gi, &font, hero, 800, 600, menuRoot);
+    UpdateInterface(gi, Play(), &font, hero, 800, 600, menuRoot);
     platform::Material& m = MaterialOf(gi.WeaponIcon);
     EXPECT_TRUE(m.textureFile.ends_with(c.icon)) << c.weapon << ": " << m.textureFile;
     EXPECT_EQ(gi.ShownWeaponIcon, c.shown);
@@ -147,7 +147,7 @@ TEST_F(HudWithoutPictures, AMissingPictureIsReportedOnceAndTheRestIsStillMade) {
   int errors = 0;
   for (int frame = 0; frame < 10; ++frame) {
     try {
-      UpdateInterface(gi, &font, hero, 800, 600, menuRoot);
+      UpdateInterface(gi, Play(), &font, hero, 800, 600, menuRoot);
     } catch (const platform::LoadError& e) {
       ++errors;
       EXPECT_NE(std::string(e.what()).find("textures"), std::string::npos) << e.what();

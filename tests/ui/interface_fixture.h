@@ -49,6 +49,9 @@ class InterfaceFolder : public ::testing::Test {
     menuRoot = &root.AddChild<platform::DummyCube>("Link_Menu");
     gi.Materials = &materials;
   }
+  // The engine's play, as the engine hands it to the interface.
+  static T_Play_State Play() { return {Engine.FrameTime, Engine.Paused, Engine.Menu.Active}; }
+
   void TearDown() override {
     platform::SetCurrentFolder(saved);
     fs::remove_all(folder);

@@ -56,7 +56,7 @@ class PreviewTest : public InterfaceFolder {
 
   // One frame as the loop makes it: presses since the last one are read first.
   void Frame() {
-    UpdateInterface(gi, &font, hero, 1280, 1024, menuRoot);
+    UpdateInterface(gi, Play(), &font, hero, 1280, 1024, menuRoot);
     platform::BeginInputFrame();
     time += kDt;
   }

@@ -11,6 +11,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "commands/commands.h"
+#include "engine/level_loading.h"
 #include "engine/engine.h"
 #include "level_check.h"
 #include "platform/core/files.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
   components.LinkWorld = &scene.AddChild<platform::DummyCube>("Link_wForm");
   components.GameMaterials = &materials;
   BindEngineComponents(Engine, components);
+  ConnectGameHost();
 
   bool allPass = true;
   for (const std::string& level : levels) {

@@ -4,6 +4,7 @@
 
 #include "../../scripts/script_fixture.h"
 #include "commands/commands.h"
+#include "engine/level_loading.h"
 #include "level_check.h"
 #include "editors/script_editor.h"
 #include "../../support/listed_levels.h"
@@ -56,7 +57,7 @@ TEST_F(EditorList, EveryItemSavedAndLoadedPassesTheLevelCheck) {
   }
   ASSERT_TRUE(SaveEditorScript(ed, "Levels\\1\\Levels_edit.Script")) << ed.Message;
   ResetEditorPoints(ed);
-  ASSERT_TRUE(LoadScriptFile("Levels\\1\\Levels_edit.Script"));
+  ASSERT_TRUE(LoadScriptFile(Engine, "Levels\\1\\Levels_edit.Script"));
   EXPECT_EQ(ScriptLoadProblem, "");
   std::vector<CheckedPoint> points;
   for (int n = 1; n <= PointCount; ++n) {

@@ -1,0 +1,3 @@
+#include "base/host.h"
+
+T_GameHost GameHost;
