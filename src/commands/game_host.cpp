@@ -9,7 +9,7 @@
 void ConnectGameHost() {
   GameHost.RunCommand = RunCommand;
   GameHost.HandOver = HandOver;
-  GameHost.RunScriptAction = RunScriptAction;
+  GameHost.RunScriptAction = [](std::string_view action, int point) { return RunScriptAction(Engine, action, point); };
   GameHost.DropScriptPoint = [](const glm::vec4& at, const std::string& action, const std::string& model,
                                 float recharge, float radius, float size) {
     return DropScriptPoint(Engine, at, action, model, recharge, radius, size);

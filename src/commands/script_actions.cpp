@@ -48,7 +48,7 @@ void SwitchOff(int point) {
 // Launches the trap's grenade; false (and a report once per point) when the
 // vector is bad. The vector is read before a slot is taken, so a bad one
 // costs the ring nothing.
-bool LayMine(std::string_view action, int point) {
+bool LayMine(T_GameEngine_01& engine, std::string_view action, int point) {
   glm::vec4 at;
   try {
     at = GetFieldVector(action, 2, '>');
@@ -62,7 +62,7 @@ bool LayMine(std::string_view action, int point) {
     return false;
   }
   try {
-    SpawnModelShot(BulletPool, Engine.DynamicRoot, kMine.Model, kMine.Scale, kMineOwner, kMine.Texture);
+    SpawnModelShot(BulletPool, engine.DynamicRoot, kMine.Model, kMine.Scale, kMineOwner, kMine.Texture);
   } catch (const platform::LoadError& e) {
     platform::Log("SCRIPT", std::string("mine trap: ") + e.what());
     return false;
@@ -88,19 +88,19 @@ void TakeAmmunition(T_Player_smd& hero) {
 
 bool UseKeyHeld() { return platform::KeyHeld(PlayerSettings.Keys[static_cast<size_t>(T_Key_Action::Use)]); }
 
-bool RunScriptAction(std::string_view action, int point) {
+bool RunScriptAction(T_GameEngine_01& engine, std::string_view action, int point) {
   // Views into the action: the pass runs every frame and allocates nothing.
   const std::string_view verb = ActionField(action, 1);
   const bool oneShot = ActionField(action, 2) == "*";
-  T_Player_smd& hero = Engine.Hero;
+  T_Player_smd& hero = engine.Hero;
   bool result = false;
 
   if (verb == "GameKey") {
-    --Engine.KeysLeft;
+    --engine.KeysLeft;
     SwitchOff(point);
-    platform::Log("SCRIPT", "key taken; " + std::to_string(std::max(Engine.KeysLeft, 0)) + " left");
+    platform::Log("SCRIPT", "key taken; " + std::to_string(std::max(engine.KeysLeft, 0)) + " left");
   }
-  if (verb == "GameEnd" && Engine.KeysLeft <= 0) {
+  if (verb == "GameEnd" && engine.KeysLeft <= 0) {
     const std::string command = ActionArgument(action);
     const std::string level = ExitLevel(command);
     if (level.empty()) {
@@ -115,12 +115,12 @@ bool RunScriptAction(std::string_view action, int point) {
       }
       return false;
     }
-    Engine.KeysLeft = 999;  // the exit fires once
+    engine.KeysLeft = 999;  // the exit fires once
     platform::Log("SCRIPT", "exit: " + command);
     // A level name starts its level as the level choice does, so the next
     // start loads it afresh: its own bots, none of this level's.
     ChooseLevel(level);
-    if (!Engine.GameInterface.Splash.Running) {
+    if (!engine.GameInterface.Splash.Running) {
       // No preview pictures: the menu's choice would stay in the menu, but
       // the hero has left this level, so the next one comes at once.
       platform::Log("SCRIPT", level + " has no preview pictures: handing over to it at once");
@@ -128,7 +128,7 @@ bool RunScriptAction(std::string_view action, int point) {
     }
     return true;
   }
-  if (verb == "МИНАЛОВУШКА") result = LayMine(action, point);
+  if (verb == "МИНАЛОВУШКА") result = LayMine(engine, action, point);
   if (!UseKeyHeld()) return result;
 
   if (verb == "АПТЕЧКА") hero.Health = std::min(kHealthMax, hero.Health + 7.0f + static_cast<float>(platform::Random(10)));
@@ -136,9 +136,9 @@ bool RunScriptAction(std::string_view action, int point) {
   if (verb == "ПАТРОНЫ") TakeAmmunition(hero);
   if (verb == "БОНУС") hero.Bonus = 1;
   if (verb == "МАГАЗИН") {
-    LoadMenu(Engine.Menu, "Menu_BY.Menu_Save");
-    Engine.Menu.Active = true;
-    Engine.Paused = true;
+    LoadMenu(engine.Menu, "Menu_BY.Menu_Save");
+    engine.Menu.Active = true;
+    engine.Paused = true;
   }
   // A one-shot point goes only once it has been taken: walking over it
   // without the use key leaves it lying.

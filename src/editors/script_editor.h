@@ -1,6 +1,6 @@
 // The level designer's script editor: its fields and button handlers as plain
 // functions over the live point table (scripts/script_points.h). The ImGui
-// window that shows them is in scripts/script_editor_ui.cpp.
+// window that shows them is in tool_windows_ui.cpp.
 #pragma once
 #include <array>
 #include <string>

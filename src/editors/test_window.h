@@ -1,6 +1,6 @@
 // The developer's test window: load a level scene with chosen options, or
 // rebuild the level mesh's octree with another depth. Plain handlers; the
-// ImGui window is in scripts/test_window_ui.cpp.
+// ImGui window is in tool_windows_ui.cpp.
 #pragma once
 #include <string>
 

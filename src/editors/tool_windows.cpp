@@ -5,11 +5,12 @@
 #include "engine/engine.h"
 #include "platform/scene/cadencer.h"
 #include "platform/window/input.h"
-#include "shell/main_window.h"
 
 bool AnyToolOpen(const T_ToolWindows& t) { return t.EditorOpen || t.TestOpen; }
 
-bool LevelInPlay() { return GameReady && !Engine.Menu.Active && !LastLoadLevel.LevelFolder.empty() && Engine.Hero.Body; }
+bool LevelInPlay(bool gameReady) {
+  return gameReady && !Engine.Menu.Active && !LastLoadLevel.LevelFolder.empty() && Engine.Hero.Body;
+}
 
 void StepToolKeys(T_ToolWindows& t, bool levelInPlay) {
   using platform::Key;

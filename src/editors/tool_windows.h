@@ -27,8 +27,9 @@ struct T_ToolWindows {
 };
 
 bool AnyToolOpen(const T_ToolWindows& tools);
-// Whether a level is in play (the tools open only then).
-bool LevelInPlay();
+// Whether a level is in play (the tools open only then); gameReady: the
+// main window has finished its start.
+bool LevelInPlay(bool gameReady);
 // Reads F9 and F10 once a frame and opens or closes the windows. Closes them
 // all when the level is no longer in play.
 void StepToolKeys(T_ToolWindows& tools, bool levelInPlay);
@@ -37,5 +38,5 @@ void StepToolKeys(T_ToolWindows& tools, bool levelInPlay);
 void SyncToolPause(T_ToolWindows& tools, platform::Cadencer& cadencer, const std::function<void(bool)>& freeMouse);
 
 // Draws the open tool windows (ImGui, between NewFrame and Render); in
-// scripts/tool_windows_ui.cpp.
+// tool_windows_ui.cpp.
 void DrawToolWindows(T_ToolWindows& tools);

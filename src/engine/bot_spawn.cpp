@@ -6,7 +6,6 @@
 #include <glm/geometric.hpp>
 
 #include "characters/bot_behaviour.h"
-#include "commands/commands.h"
 #include "engine/engine.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"

@@ -309,7 +309,7 @@ int RunGame(std::vector<std::string> args) {
     PlayInputFrame(script, frame);
     if (recorder) recorder->Capture(frame);
     apply_settings();
-    StepToolKeys(tools, LevelInPlay());
+    StepToolKeys(tools, LevelInPlay(GameReady));
     sync_tools();
 
     const double now = platform::ClockSeconds();

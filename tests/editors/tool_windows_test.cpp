@@ -84,7 +84,7 @@ TEST_F(ToolWindows, NothingOpensWithoutALevelAndLeavingTheLevelClosesThem) {
   EXPECT_TRUE(cadencer.Enabled());
   GameReady = true;
   Engine.Menu.Active = true;
-  EXPECT_FALSE(LevelInPlay());
+  EXPECT_FALSE(LevelInPlay(GameReady));
 }
 
 TEST_F(ToolWindows, AMedKitPlacedWhereTheHeroStandsHealsHimLater) {

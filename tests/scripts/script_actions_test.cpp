@@ -42,7 +42,7 @@ TEST_F(ScriptActions, VerbsWithAndWithoutTheUseKey) {
     Engine.Hero.Cash = 10;
     ScriptPoints[1].Active = true;
     UseKey(c.useKey);
-    EXPECT_EQ(RunScriptAction(c.action, 1), c.result) << c.action << " key " << c.useKey;
+    EXPECT_EQ(RunScriptAction(Engine, c.action, 1), c.result) << c.action << " key " << c.useKey;
     EXPECT_EQ(ScriptPoints[1].Active, c.stillOn) << c.action << " key " << c.useKey;
     EXPECT_GE(Engine.Hero.Health, c.health) << c.action;
     EXPECT_LE(Engine.Hero.Health, c.healthMax) << c.action;
@@ -55,7 +55,7 @@ TEST_F(ScriptActions, VerbsWithAndWithoutTheUseKey) {
 TEST_F(ScriptActions, AMedKitHealsAtMostToAHundred) {
   UseKey(true);
   Engine.Hero.Health = 98;
-  EXPECT_TRUE(RunScriptAction("АПТЕЧКА>x>", 1));
+  EXPECT_TRUE(RunScriptAction(Engine, "АПТЕЧКА>x>", 1));
   EXPECT_EQ(Engine.Hero.Health, 100.0f);
 }
 
@@ -72,7 +72,7 @@ TEST_F(ScriptActions, AmmunitionFillsThePistolOnlyWhileTheWeaponInHandIsNotFull)
     for (int w = 1; w <= 4; ++w) Engine.Hero.Weapons[static_cast<size_t>(w)].Ammo = 10;
     Engine.Hero.CurrentWeapon = c.current;
     Engine.Hero.Weapons[static_cast<size_t>(c.current)].Ammo = c.currentAmmo;
-    EXPECT_TRUE(RunScriptAction("ПАТРОНЫ>*>", 1));
+    EXPECT_TRUE(RunScriptAction(Engine, "ПАТРОНЫ>*>", 1));
     const auto& w = Engine.Hero.Weapons;
     EXPECT_EQ(w[1].Ammo, c.pistol) << "in hand " << c.current;
     EXPECT_EQ(w[2].Ammo, c.rifle) << "in hand " << c.current;
@@ -85,14 +85,14 @@ TEST_F(ScriptActions, KeysCountDownAndTheExitOpensOnlyThen) {
   Engine.Assets = ListedLevels({2});
   Engine.KeysLeft = 2;
   for (int n : {1, 2}) ScriptPoints[static_cast<size_t>(n)].Active = true;
-  EXPECT_FALSE(RunScriptAction("GameKey>*>", 1)) << "a key needs no use key, and reports nothing carried out";
+  EXPECT_FALSE(RunScriptAction(Engine, "GameKey>*>", 1)) << "a key needs no use key, and reports nothing carried out";
   EXPECT_EQ(Engine.KeysLeft, 1);
   EXPECT_FALSE(ScriptPoints[1].Active);
-  EXPECT_FALSE(RunScriptAction("GameEnd>EVEL2>", 3)) << "locked while a key is left";
+  EXPECT_FALSE(RunScriptAction(Engine, "GameEnd>EVEL2>", 3)) << "locked while a key is left";
   EXPECT_FALSE(Engine.GameInterface.Splash.Running);
-  RunScriptAction("GameKey>*>", 2);
+  RunScriptAction(Engine, "GameKey>*>", 2);
   EXPECT_EQ(Engine.KeysLeft, 0);
-  EXPECT_TRUE(RunScriptAction("GameEnd>EVEL2>", 3));
+  EXPECT_TRUE(RunScriptAction(Engine, "GameEnd>EVEL2>", 3));
   EXPECT_EQ(Engine.KeysLeft, 999);
   Engine.Assets = T_GAME_PATCH{};
 }
@@ -117,7 +117,7 @@ TEST_F(ScriptActions, TheExitTable) {
     ScriptPoints[3] = T_Script_point{};
     ScriptPoints[3].Active = true;
     // An exit to nowhere is tried again at every processing.
-    for (int k = 0; k < (level.empty() ? 3 : 1); ++k) EXPECT_EQ(RunScriptAction(c.action, 3), !level.empty()) << c.action;
+    for (int k = 0; k < (level.empty() ? 3 : 1); ++k) EXPECT_EQ(RunScriptAction(Engine, c.action, 3), !level.empty()) << c.action;
     EXPECT_EQ(Engine.GameInterface.Splash.LevelName, level) << c.action;
     // The fixture's levels have no preview pictures: the hand-over comes at once.
     EXPECT_FALSE(Engine.GameInterface.Splash.Running) << c.action;
@@ -138,7 +138,7 @@ TEST_F(ScriptActions, TheExitTable) {
 }
 
 TEST_F(ScriptActions, AMineTrapLaunchesAGrenadeUpFromItsPointWithoutTheUseKey) {
-  EXPECT_TRUE(RunScriptAction("МИНАЛОВУШКА>100;50;-300;0;>", 1));
+  EXPECT_TRUE(RunScriptAction(Engine, "МИНАЛОВУШКА>100;50;-300;0;>", 1));
   const T_X_Bullet& slot = BulletPool.Bullets[static_cast<size_t>(BulletPool.Current)];
   EXPECT_EQ(slot.Kind, SHOT_GRENADE);
   EXPECT_EQ(slot.Damage, 22);
@@ -151,7 +151,7 @@ TEST_F(ScriptActions, AMineTrapLaunchesAGrenadeUpFromItsPointWithoutTheUseKey) {
 
 TEST_F(ScriptActions, AMineWithABadVectorTakesNoSlotAndIsReportedOnce) {
   const int current = BulletPool.Current;
-  for (int k = 0; k < 5; ++k) EXPECT_FALSE(RunScriptAction("МИНАЛОВУШКА>1;2;x;0;>", 4));
+  for (int k = 0; k < 5; ++k) EXPECT_FALSE(RunScriptAction(Engine, "МИНАЛОВУШКА>1;2;x;0;>", 4));
   EXPECT_EQ(BulletPool.Current, current);
   for (const auto& slot : BulletPool.Bullets) EXPECT_LE(slot.Life, 0.0f);
   EXPECT_EQ(Logged("point 4: mine trap"), 1);
@@ -161,10 +161,10 @@ TEST_F(ScriptActions, TheShopOpensItsPageAndPausesTheGame) {
   std::vector<std::string> page{"Menus\\магазин.jpg", "1024|768|", "1|ПАТРОНЫ>3>|480|300|860|360|"};
   platform::WriteTextLines("Menu_BY.Menu_Save", page);
   UseKey(false);
-  EXPECT_FALSE(RunScriptAction("МАГАЗИН>>", 1));
+  EXPECT_FALSE(RunScriptAction(Engine, "МАГАЗИН>>", 1));
   EXPECT_FALSE(Engine.Paused);
   UseKey(true);
-  EXPECT_TRUE(RunScriptAction("МАГАЗИН>>", 1));
+  EXPECT_TRUE(RunScriptAction(Engine, "МАГАЗИН>>", 1));
   EXPECT_TRUE(Engine.Paused);
   EXPECT_TRUE(Engine.Menu.Active);
   EXPECT_EQ(Engine.Menu.PageFile, "Menu_BY.Menu_Save");
