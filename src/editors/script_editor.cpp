@@ -11,7 +11,7 @@
 #include "characters/hero.h"
 #include "commands/commands.h"
 #include "engine/level_loading.h"
-#include "engine/engine.h"
+#include "characters/world.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/texts.h"
@@ -71,7 +71,7 @@ void FollowMine(T_ScriptEditor& ed) {
   ed.Action = ed.MineChoice = MineActionAt(ed, MineItem());
 }
 
-void RecountKeys() { Engine.KeysLeft = LiveKeyCount(); }
+void RecountKeys(T_Game_World& world) { world.KeysLeft = LiveKeyCount(); }
 
 }  // namespace
 
@@ -101,7 +101,7 @@ void TakeEditorPosition(T_ScriptEditor& ed, const glm::vec4& at) {
   FollowMine(ed);
 }
 
-bool ApplyEditorPoint(T_ScriptEditor& ed) {
+bool ApplyEditorPoint(T_Game_World& world, T_ScriptEditor& ed) {
   if (ed.Id < 1 || ed.Id > PointCount) {
     ed.Message = "Нет скрипта №" + std::to_string(ed.Id) + ": есть скрипты 1–" + std::to_string(PointCount) +
                  " (новый — «Создать(скрипт)»)";
@@ -114,20 +114,20 @@ bool ApplyEditorPoint(T_ScriptEditor& ed) {
   // The marker follows a changed model at once, as a new point's would.
   if (p.Model != ed.Model) {
     p.Model = ed.Model;
-    if (p.Proxy) p.Proxy->master = ModelFor(Engine, p.Model);
+    if (p.Proxy) p.Proxy->master = ModelFor(world, p.Model);
   }
   p.Size = static_cast<float>(ed.Size);
   p.Radius = static_cast<float>(ed.Radius);
   p.Recharge = static_cast<float>(ed.Recharge);
-  RecountKeys();
+  RecountKeys(world);
   ed.Message = "Скрипт №" + std::to_string(ed.Id) + " изменён";
   return true;
 }
 
-int CreateEditorPoint(T_ScriptEditor& ed) {
+int CreateEditorPoint(T_Game_World& world, T_ScriptEditor& ed) {
   FollowMine(ed);
   const glm::vec4 at(static_cast<float>(ed.X), static_cast<float>(ed.Y), static_cast<float>(ed.Z), 0.0f);
-  const int n = AddScriptPoint(Engine, at, ed.Action, ed.Model, static_cast<float>(ed.Recharge), static_cast<float>(ed.Radius),
+  const int n = AddScriptPoint(world, at, ed.Action, ed.Model, static_cast<float>(ed.Recharge), static_cast<float>(ed.Radius),
                                static_cast<float>(ed.Size));
   if (n == 0) {
     ed.Message = "Таблица скриптов полна (" + std::to_string(SCRIPT_MAX_POINTS) + ")";
@@ -135,10 +135,10 @@ int CreateEditorPoint(T_ScriptEditor& ed) {
   }
   // The marker shows at once, as the trigger pass would show it.
   T_Script_point& p = ScriptPoints[static_cast<size_t>(n)];
-  if (p.Proxy && Engine.Hero.Body &&
-      glm::distance(glm::vec3(HeroPosition(Engine.Hero)), glm::vec3(at)) <= SCRIPT_SHOW_DISTANCE)
+  if (p.Proxy && world.Hero.Body &&
+      glm::distance(glm::vec3(HeroPosition(world.Hero)), glm::vec3(at)) <= SCRIPT_SHOW_DISTANCE)
     p.Proxy->SetVisible(true);
-  RecountKeys();
+  RecountKeys(world);
   ed.Id = n;
   ShowEditorPoint(ed);
   ed.Message = "Создан скрипт №" + std::to_string(n);
@@ -194,10 +194,10 @@ bool SaveEditorScript(T_ScriptEditor& ed, const std::string& file) {
   return true;
 }
 
-bool LoadEditorScript(T_ScriptEditor& ed, const std::string& file) {
+bool LoadEditorScript(T_Game_World& world, T_ScriptEditor& ed, const std::string& file) {
   // The loader reports its own errors (once) and leaves the table as it was
   // when the file cannot be read; the memo then stays too.
-  const bool ok = LoadScriptFile(Engine, file);
+  const bool ok = LoadScriptFile(world, file);
   try {
     ed.Memo = platform::ReadTextLines(file, platform::FileKind::Script);
   } catch (const std::exception&) {
@@ -209,7 +209,7 @@ bool LoadEditorScript(T_ScriptEditor& ed, const std::string& file) {
   return ok;
 }
 
-void ResetEditorPoints(T_ScriptEditor& ed) {
+void ResetEditorPoints(T_Game_World& world, T_ScriptEditor& ed) {
   ClearScriptPoints();
   for (auto& p : ScriptPoints) {
     p.Position = glm::vec4(0.0f);
@@ -218,6 +218,6 @@ void ResetEditorPoints(T_ScriptEditor& ed) {
     p.Action.clear();
     p.Dropped = false;
   }
-  RecountKeys();
+  RecountKeys(world);
   ed.Message = "Все скрипты сброшены";
 }

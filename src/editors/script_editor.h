@@ -8,6 +8,7 @@
 
 #include <glm/vec4.hpp>
 
+struct T_Game_World;
 struct T_Script_point;
 
 struct T_ScriptEditor {
@@ -49,11 +50,11 @@ void ShowEditorPoint(T_ScriptEditor& ed);
 void TakeEditorPosition(T_ScriptEditor& ed, const glm::vec4& at);
 // Writes the fields into point Id. Refuses slot 0 and slots above PointCount
 // (they hold no point) with a message; false then.
-bool ApplyEditorPoint(T_ScriptEditor& ed);
+bool ApplyEditorPoint(T_Game_World& world, T_ScriptEditor& ed);
 // Creating, changing and resetting recount the keys left from the live table.
 // Appends a point made of the fields and shows it; returns its slot, 0 when
 // the table is full (with a message).
-int CreateEditorPoint(T_ScriptEditor& ed);
+int CreateEditorPoint(T_Game_World& world, T_ScriptEditor& ed);
 // Picks item index of the action list: the action and its model. The mine
 // trap's item gives its blast point relative to the trap: it is made from the
 // position fields and follows them until the action text is changed.
@@ -67,9 +68,9 @@ void ListEditorPoints(T_ScriptEditor& ed);
 bool SaveEditorScript(T_ScriptEditor& ed, const std::string& file);
 // Replaces the points by the file's, then Memo := the file's lines. An
 // unreadable file gives one message and changes nothing. False on any error.
-bool LoadEditorScript(T_ScriptEditor& ed, const std::string& file);
+bool LoadEditorScript(T_Game_World& world, T_ScriptEditor& ed, const std::string& file);
 // Empties the table: every slot blanked and hidden, PointCount 0.
-void ResetEditorPoints(T_ScriptEditor& ed);
+void ResetEditorPoints(T_Game_World& world, T_ScriptEditor& ed);
 
 // Where a save survives the next load of the level: a file of the level's
 // folder that the level command neither unpacks nor deletes.

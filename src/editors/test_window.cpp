@@ -19,7 +19,7 @@ void DefaultTestWindow(T_TestWindow& w) {
   w.File = LastLoadLevel.SceneFile;
 }
 
-bool TestLoadScene(T_TestWindow& w) {
+bool TestLoadScene(T_GameEngine_01& engine, T_TestWindow& w) {
   w.Depth = std::clamp(w.Depth, TEST_MIN_DEPTH, TEST_MAX_DEPTH);
   w.Scale = std::clamp(w.Scale, TEST_MIN_SCALE, TEST_MAX_SCALE);
   // The folder is typed by hand, and a missing scene is unpacked there and
@@ -48,7 +48,7 @@ bool TestLoadScene(T_TestWindow& w) {
       if (platform::FileExists(scene)) unpacked.push_back(scene);
       if (!hadScript && platform::FileExists(script)) unpacked.push_back(script);
     }
-    LoadLevelScene(Engine, w.Folder, w.File, w.Materials, w.LightMaps, static_cast<float>(w.Scale) / 100.0f, w.Depth);
+    LoadLevelScene(engine, w.Folder, w.File, w.Materials, w.LightMaps, static_cast<float>(w.Scale) / 100.0f, w.Depth);
     tidy();
     fromArchive.Keep();
   } catch (const std::exception& e) {
@@ -58,7 +58,7 @@ bool TestLoadScene(T_TestWindow& w) {
     // level as loaded: put both back.
     LastLoadLevel = before;
     try {
-      if (!Engine.GameFolder.empty()) platform::SetCurrentFolder(Engine.GameFolder);
+      if (!engine.GameFolder.empty()) platform::SetCurrentFolder(engine.GameFolder);
     } catch (const std::exception&) {
     }
     w.Message = std::string("Не загружено: ") + e.what();
@@ -69,15 +69,15 @@ bool TestLoadScene(T_TestWindow& w) {
   return true;
 }
 
-bool CanRebuildOctree() { return !Engine.LevelMeshes.empty() && Engine.LevelMeshes[0].SceneMesh; }
+bool CanRebuildOctree(const T_Game_World& world) { return !world.LevelMeshes.empty() && world.LevelMeshes[0].SceneMesh; }
 
-bool TestRebuildOctree(T_TestWindow& w) {
-  if (!CanRebuildOctree()) {
+bool TestRebuildOctree(T_Game_World& world, T_TestWindow& w) {
+  if (!CanRebuildOctree(world)) {
     w.Message = "Нет загруженного уровня";
     return false;
   }
   w.Depth = std::clamp(w.Depth, TEST_MIN_DEPTH, TEST_MAX_DEPTH);
-  Engine.LevelMeshes[0].SceneMesh->BuildOctree(w.Depth);
+  world.LevelMeshes[0].SceneMesh->BuildOctree(w.Depth);
   w.Message = "Октодерево перестроено, глубина " + std::to_string(w.Depth);
   platform::Log("TEST", w.Message);
   return true;

@@ -4,6 +4,9 @@
 #pragma once
 #include <string>
 
+struct T_GameEngine_01;
+struct T_Game_World;
+
 struct T_TestWindow {
   std::string Folder;  // level folder relative to the game folder, "Levels\1\"
   std::string File;    // scene file of that folder
@@ -21,9 +24,9 @@ constexpr int TEST_MIN_SCALE = 1, TEST_MAX_SCALE = 10000;
 void DefaultTestWindow(T_TestWindow& w);
 // Loads the scene with the window's options. On failure the message says
 // why, the level loaded before stays the loaded one and the game goes on.
-bool TestLoadScene(T_TestWindow& w);
+bool TestLoadScene(T_GameEngine_01& engine, T_TestWindow& w);
 // Whether there is a level mesh to rebuild.
-bool CanRebuildOctree();
+bool CanRebuildOctree(const T_Game_World& world);
 // Rebuilds the first level mesh's octree with depth Depth; false with a
 // message when no level is loaded.
-bool TestRebuildOctree(T_TestWindow& w);
+bool TestRebuildOctree(T_Game_World& world, T_TestWindow& w);

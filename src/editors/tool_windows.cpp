@@ -8,8 +8,8 @@
 
 bool AnyToolOpen(const T_ToolWindows& t) { return t.EditorOpen || t.TestOpen; }
 
-bool LevelInPlay(bool gameReady) {
-  return gameReady && !Engine.Menu.Active && !LastLoadLevel.LevelFolder.empty() && Engine.Hero.Body;
+bool LevelInPlay(const T_GameEngine_01& engine, bool gameReady) {
+  return gameReady && !engine.Menu.Active && !LastLoadLevel.LevelFolder.empty() && engine.Hero.Body;
 }
 
 void StepToolKeys(T_ToolWindows& t, bool levelInPlay) {
@@ -39,16 +39,17 @@ void StepToolKeys(T_ToolWindows& t, bool levelInPlay) {
   }
 }
 
-void SyncToolPause(T_ToolWindows& t, platform::Cadencer& cadencer, const std::function<void(bool)>& freeMouse) {
+void SyncToolPause(T_ToolWindows& t, T_GameEngine_01& engine, platform::Cadencer& cadencer,
+                   const std::function<void(bool)>& freeMouse) {
   const bool open = AnyToolOpen(t);
   if (open == t.Holding) return;
   if (open) {
-    t.SavedPaused = Engine.Paused;
+    t.SavedPaused = engine.Paused;
     t.SavedCadencer = cadencer.Enabled();
-    Engine.Paused = true;
+    engine.Paused = true;
     cadencer.SetEnabled(false);
   } else {
-    Engine.Paused = t.SavedPaused;
+    engine.Paused = t.SavedPaused;
     // Re-enabling starts the cadencer's clock afresh: the time spent in the
     // tools is not handed to the game as one long frame.
     cadencer.SetEnabled(t.SavedCadencer);

@@ -11,6 +11,7 @@
 namespace platform {
 class Cadencer;
 }
+struct T_GameEngine_01;
 
 struct T_ToolWindows {
   bool EditorOpen = false;
@@ -29,14 +30,15 @@ struct T_ToolWindows {
 bool AnyToolOpen(const T_ToolWindows& tools);
 // Whether a level is in play (the tools open only then); gameReady: the
 // main window has finished its start.
-bool LevelInPlay(bool gameReady);
+bool LevelInPlay(const T_GameEngine_01& engine, bool gameReady);
 // Reads F9 and F10 once a frame and opens or closes the windows. Closes them
 // all when the level is no longer in play.
 void StepToolKeys(T_ToolWindows& tools, bool levelInPlay);
 // Pauses the game when a tool has opened, gives it back when all have closed.
 // freeMouse (may be empty) frees or grabs the system cursor.
-void SyncToolPause(T_ToolWindows& tools, platform::Cadencer& cadencer, const std::function<void(bool)>& freeMouse);
+void SyncToolPause(T_ToolWindows& tools, T_GameEngine_01& engine, platform::Cadencer& cadencer,
+                   const std::function<void(bool)>& freeMouse);
 
 // Draws the open tool windows (ImGui, between NewFrame and Render); in
 // tool_windows_ui.cpp.
-void DrawToolWindows(T_ToolWindows& tools);
+void DrawToolWindows(T_ToolWindows& tools, T_GameEngine_01& engine);

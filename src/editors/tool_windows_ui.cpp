@@ -70,7 +70,7 @@ void DrawInstruction(bool* open) {
   ImGui::PopStyleColor(2);
 }
 
-void DrawEditor(T_ToolWindows& t) {
+void DrawEditor(T_ToolWindows& t, T_GameEngine_01& engine) {
   T_ScriptEditor& ed = t.Editor;
   ImGui::SetNextWindowPos(ImVec2(20, 20), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(1040, 560), ImGuiCond_FirstUseEver);
@@ -79,7 +79,7 @@ void DrawEditor(T_ToolWindows& t) {
     return;
   }
   const std::string levelFolder =
-      platform::ResolvePath(Engine.GameFolder + "/" + platform::SlashPath(LastLoadLevel.LevelFolder)).string();
+      platform::ResolvePath(engine.GameFolder + "/" + platform::SlashPath(LastLoadLevel.LevelFolder)).string();
 
   ImGui::BeginChild("fields", ImVec2(620, 0));
   ImGui::TextUnformatted(" Скрипт id: ");
@@ -94,7 +94,7 @@ void DrawEditor(T_ToolWindows& t) {
   ImGui::TextUnformatted(" Позиция Скрипта:");
   IntBox("X:", ed.X, EDITOR_MIN_POSITION, EDITOR_MAX_POSITION);
   ImGui::SameLine();
-  if (ImGui::Button("Взять с Борвика")) TakeEditorPosition(ed, HeroPosition(Engine.Hero));
+  if (ImGui::Button("Взять с Борвика")) TakeEditorPosition(ed, HeroPosition(engine.Hero));
   IntBox("Y:", ed.Y, EDITOR_MIN_POSITION, EDITOR_MAX_POSITION);
   ImGui::SameLine();
   if (ImGui::Button("Последн.попадание")) TakeEditorPosition(ed, LastHitPoint);
@@ -131,11 +131,11 @@ void DrawEditor(T_ToolWindows& t) {
   ImGui::EndDisabled();
 
   ImGui::Separator();
-  if (ImGui::Button("Применить(изм.)")) ApplyEditorPoint(ed);
+  if (ImGui::Button("Применить(изм.)")) ApplyEditorPoint(engine, ed);
   ImGui::SameLine();
-  if (ImGui::Button("Создать(скрипт)")) CreateEditorPoint(ed);
+  if (ImGui::Button("Создать(скрипт)")) CreateEditorPoint(engine, ed);
   ImGui::SameLine();
-  if (ImGui::Button("Збросс//")) ResetEditorPoints(ed);
+  if (ImGui::Button("Збросс//")) ResetEditorPoints(engine, ed);
   if (ImGui::Button("Загрузить")) OpenChooser.Start(platform::FileChooser::Mode::Open, levelFolder, {}, {".Script"});
   ImGui::SameLine();
   if (ImGui::Button("Сохранить"))
@@ -148,7 +148,7 @@ void DrawEditor(T_ToolWindows& t) {
   if (ImGui::Button("Инструкция")) t.InstructionOpen = true;
   if (!ed.Message.empty()) ImGui::TextWrapped("%s", ed.Message.c_str());
 
-  if (OpenChooser.Draw("Открыть скрипты")) LoadEditorScript(ed, OpenChooser.Chosen().string());
+  if (OpenChooser.Draw("Открыть скрипты")) LoadEditorScript(engine, ed, OpenChooser.Chosen().string());
   if (SaveChooser.Draw("Сохранить скрипты")) SaveEditorScript(ed, SaveChooser.Chosen().string());
   ImGui::EndChild();
 
@@ -159,7 +159,7 @@ void DrawEditor(T_ToolWindows& t) {
   ImGui::End();
 }
 
-void DrawTest(T_ToolWindows& t) {
+void DrawTest(T_ToolWindows& t, T_GameEngine_01& engine) {
   T_TestWindow& w = t.Test;
   ImGui::SetNextWindowPos(ImVec2(60, 60), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize(ImVec2(620, 480), ImGuiCond_FirstUseEver);
@@ -176,11 +176,11 @@ void DrawTest(T_ToolWindows& t) {
   ImGui::Checkbox("Грузить Карту теней", &w.LightMaps);
   IntBox("уровень оптимизации:", w.Depth, TEST_MIN_DEPTH, TEST_MAX_DEPTH);
   IntBox("розмер карты:", w.Scale, TEST_MIN_SCALE, TEST_MAX_SCALE);
-  if (ImGui::Button("Загрузить карту") && TestLoadScene(w)) t.TestOpen = false;
+  if (ImGui::Button("Загрузить карту") && TestLoadScene(engine, w)) t.TestOpen = false;
   ImGui::SameLine();
-  const bool level = CanRebuildOctree();
+  const bool level = CanRebuildOctree(engine);
   ImGui::BeginDisabled(!level);
-  if (ImGui::Button("Оптимизировать") && TestRebuildOctree(w)) t.TestOpen = false;
+  if (ImGui::Button("Оптимизировать") && TestRebuildOctree(engine, w)) t.TestOpen = false;
   ImGui::EndDisabled();
   if (!level) {
     ImGui::SameLine();
@@ -213,8 +213,8 @@ void DrawTest(T_ToolWindows& t) {
 
 }  // namespace
 
-void DrawToolWindows(T_ToolWindows& t) {
-  if (t.EditorOpen) DrawEditor(t);
+void DrawToolWindows(T_ToolWindows& t, T_GameEngine_01& engine) {
+  if (t.EditorOpen) DrawEditor(t, engine);
   if (t.EditorOpen && t.InstructionOpen) DrawInstruction(&t.InstructionOpen);
-  if (t.TestOpen) DrawTest(t);
+  if (t.TestOpen) DrawTest(t, engine);
 }

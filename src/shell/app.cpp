@@ -224,7 +224,7 @@ int RunGame(std::vector<std::string> args) {
     }
   }
   auto sync_tools = [&] {
-    SyncToolPause(tools, form->GLCadencer1, [&](bool free) {
+    SyncToolPause(tools, Engine, form->GLCadencer1, [&](bool free) {
       if (window) window->SetMouseFree(free);
       if (tools_ui) tools_ui->visible = tools_ui->ownsMouse = free;
     });
@@ -252,7 +252,7 @@ int RunGame(std::vector<std::string> args) {
     renderer->FinishScene();
     if (tools_ui && AnyToolOpen(tools)) {
       tools_ui->NewFrame();
-      DrawToolWindows(tools);
+      DrawToolWindows(tools, Engine);
       tools_ui->Render();
     }
   };
@@ -309,7 +309,7 @@ int RunGame(std::vector<std::string> args) {
     PlayInputFrame(script, frame);
     if (recorder) recorder->Capture(frame);
     apply_settings();
-    StepToolKeys(tools, LevelInPlay(GameReady));
+    StepToolKeys(tools, LevelInPlay(Engine, GameReady));
     sync_tools();
 
     const double now = platform::ClockSeconds();

@@ -133,7 +133,7 @@ TEST_F(HostilePaths, PagesScriptsAndTheTestWindowNameTheRefusedPath) {
   T_TestWindow w;
   w.Folder = "..\\victim\\";
   w.File = "Level.3DS";
-  EXPECT_FALSE(TestLoadScene(w));
+  EXPECT_FALSE(TestLoadScene(Engine, w));
   EXPECT_NE(w.Message.find("'..\\victim\\Level.3DS' refused: '..' leads out of the game folder"), std::string::npos)
       << w.Message;
   ExpectVictimsWhole();

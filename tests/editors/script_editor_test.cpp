@@ -57,7 +57,7 @@ TEST_F(ScriptEditor, ListingLinesRoundDown) {
 TEST_F(ScriptEditor, CreateShowsTheNewPointAndItWorksInTheGameAtOnce) {
   Fields(5, 0, 5, "АПТЕЧКА>15>");
   ed.Id = 0;
-  EXPECT_EQ(CreateEditorPoint(ed), 1);
+  EXPECT_EQ(CreateEditorPoint(Engine, ed), 1);
   EXPECT_EQ(ed.Id, 1);
   EXPECT_EQ(PointCount, 1);
   ed = T_ScriptEditor{};
@@ -78,7 +78,7 @@ TEST_F(ScriptEditor, SaveThenLoadGivesTheSamePointsInOrder) {
   const char* actions[] = {"GameKey>*>", "БОТ>1>", "АПТЕЧКА>15>"};
   for (int i = 0; i < 3; ++i) {
     Fields(i * 100, -40, 7, actions[i]);
-    CreateEditorPoint(ed);
+    CreateEditorPoint(Engine, ed);
   }
   ScriptPoints[2].Position.y = -40.2f;  // as a last hit would give
   ASSERT_TRUE(SaveEditorScript(ed, "Levels\\1\\Мои скрипты.Script")) << ed.Message;
@@ -88,8 +88,8 @@ TEST_F(ScriptEditor, SaveThenLoadGivesTheSamePointsInOrder) {
   EXPECT_EQ(lines[1], "2|100|-41|7|6|200|10|БОТ>1>|models\\marker.3DS|");
   EXPECT_EQ(lines[2].substr(0, 2), "3|");
 
-  ResetEditorPoints(ed);
-  ASSERT_TRUE(LoadEditorScript(ed, "Levels\\1\\Мои скрипты.Script"));
+  ResetEditorPoints(Engine, ed);
+  ASSERT_TRUE(LoadEditorScript(Engine, ed, "Levels\\1\\Мои скрипты.Script"));
   EXPECT_EQ(PointCount, 3);
   EXPECT_EQ(ed.Memo, lines);
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(ScriptPoints[static_cast<size_t>(n)].Action, actions[n - 1]);
@@ -99,7 +99,7 @@ TEST_F(ScriptEditor, SaveThenLoadGivesTheSamePointsInOrder) {
 
 TEST_F(ScriptEditor, SaveRefusesTheFileTheNextLevelLoadReplaces) {
   Fields(1, 2, 3, "БАКСЫ>40>");
-  CreateEditorPoint(ed);
+  CreateEditorPoint(Engine, ed);
   platform::WriteTextLines("Levels\\1\\Levels.Script", {"old"});
   for (const char* target : {"Levels\\1\\Levels.Script", "levels/1/LEVELS.SCRIPT"}) {
     EXPECT_FALSE(SaveEditorScript(ed, target)) << target;
@@ -115,25 +115,25 @@ TEST_F(ScriptEditor, SaveRefusesTheFileTheNextLevelLoadReplaces) {
 TEST_F(ScriptEditor, ResetThenSaveWritesNothing) {
   for (int i = 0; i < 5; ++i) {
     Fields(i, i, i, "БАКСЫ>40>");
-    CreateEditorPoint(ed);
+    CreateEditorPoint(Engine, ed);
   }
-  ResetEditorPoints(ed);
+  ResetEditorPoints(Engine, ed);
   EXPECT_EQ(PointCount, 0);
   EXPECT_FALSE(ScriptPoints[1].Active);
   EXPECT_FALSE(ScriptPoints[1].Proxy->Visible());
   ASSERT_TRUE(SaveEditorScript(ed, "after_reset.Script"));
   EXPECT_TRUE(platform::ReadTextLines("after_reset.Script").empty());
   // The next point goes to slot 1 again.
-  EXPECT_EQ(CreateEditorPoint(ed), 1);
+  EXPECT_EQ(CreateEditorPoint(Engine, ed), 1);
 }
 
 TEST_F(ScriptEditor, ApplyWritesOnlyLivePoints) {
   Fields(1, 2, 3, "БАКСЫ>40>");
-  CreateEditorPoint(ed);
+  CreateEditorPoint(Engine, ed);
   for (int id : {0, 2, SCRIPT_MAX_POINTS}) {
     ed.Id = id;
     ed.X = 77;
-    EXPECT_FALSE(ApplyEditorPoint(ed)) << id;
+    EXPECT_FALSE(ApplyEditorPoint(Engine, ed)) << id;
     EXPECT_NE(ed.Message.find("Нет скрипта"), std::string::npos);
     EXPECT_EQ(ScriptPoints[static_cast<size_t>(id)].Position.x, 0.0f) << id;
   }
@@ -143,7 +143,7 @@ TEST_F(ScriptEditor, ApplyWritesOnlyLivePoints) {
   ed.Radius = 50;
   ed.Action = "ПАТРОНЫ>5>";
   ed.Model = "models\\Weapons\\Granate.3DS";
-  ASSERT_TRUE(ApplyEditorPoint(ed));
+  ASSERT_TRUE(ApplyEditorPoint(Engine, ed));
   EXPECT_EQ(ScriptPoints[1].Position, glm::vec4(77, 2, 3, 0));
   EXPECT_EQ(ScriptPoints[1].Radius, 50.0f);
   EXPECT_EQ(ScriptPoints[1].Action, "ПАТРОНЫ>5>");
@@ -172,9 +172,9 @@ TEST_F(ScriptEditor, TakingAPositionRoundsDown) {
 
 TEST_F(ScriptEditor, AnUnreadableFileGivesOneMessageAndChangesNothing) {
   Fields(1, 2, 3, "GameKey>*>");
-  CreateEditorPoint(ed);
+  CreateEditorPoint(Engine, ed);
   ed.Memo = {"kept"};
-  EXPECT_FALSE(LoadEditorScript(ed, "none.Script"));
+  EXPECT_FALSE(LoadEditorScript(Engine, ed, "none.Script"));
   EXPECT_EQ(Logged("Ошибки в скриптах(Шмуры)"), 1);
   EXPECT_EQ(PointCount, 1);
   EXPECT_EQ(ed.Memo, std::vector<std::string>{"kept"});
@@ -191,7 +191,7 @@ TEST_F(ScriptEditor, TheListsMineBurstsAtItsTrap) {
   EXPECT_EQ(ed.Action, "МИНАЛОВУШКА>300;41;-200;0;>");
   ed.Z = -250;  // typed into the box
   ed.Radius = 150;
-  const int n = CreateEditorPoint(ed);
+  const int n = CreateEditorPoint(Engine, ed);
   ASSERT_GT(n, 0);
   EXPECT_EQ(ScriptPoints[static_cast<size_t>(n)].Action, "МИНАЛОВУШКА>300;41;-250;0;>");
   HeroAt({300, 40, -250});
@@ -203,7 +203,7 @@ TEST_F(ScriptEditor, TheListsMineBurstsAtItsTrap) {
 
   ed.Action = "МИНАЛОВУШКА>1;2;3;0;>";
   ed.X = 999;
-  CreateEditorPoint(ed);
+  CreateEditorPoint(Engine, ed);
   EXPECT_EQ(ed.Action, "МИНАЛОВУШКА>1;2;3;0;>") << "a typed vector stays";
 }
 
@@ -211,35 +211,35 @@ TEST_F(ScriptEditor, TheListsMineBurstsAtItsTrap) {
 // saved file would.
 TEST_F(ScriptEditor, CreatingChangingAndResettingKeepTheKeyCountTrue) {
   Fields(0, 0, 0, "GameKey>*>");
-  CreateEditorPoint(ed);
+  CreateEditorPoint(Engine, ed);
   Fields(1000, 0, 0, "GameKey>*>");
-  CreateEditorPoint(ed);
+  CreateEditorPoint(Engine, ed);
   EXPECT_EQ(Engine.KeysLeft, 2);
   ed.Id = 2;
   ShowEditorPoint(ed);
   ed.Action = "БАКСЫ>40>";
-  ApplyEditorPoint(ed);
+  ApplyEditorPoint(Engine, ed);
   EXPECT_EQ(Engine.KeysLeft, 1);
   ed.Action = "GameKey>*>";
-  ApplyEditorPoint(ed);
+  ApplyEditorPoint(Engine, ed);
   EXPECT_EQ(Engine.KeysLeft, 2);
   HeroAt({0, 0, 0});
   Run(0.5f);
   EXPECT_EQ(Engine.KeysLeft, 1) << "a key taken in play";
   Fields(200, 0, 0, "БОТ>1>");
-  CreateEditorPoint(ed);
+  CreateEditorPoint(Engine, ed);
   EXPECT_EQ(Engine.KeysLeft, 1) << "the taken key stays taken";
-  ResetEditorPoints(ed);
+  ResetEditorPoints(Engine, ed);
   EXPECT_EQ(Engine.KeysLeft, 0);
 }
 
 TEST_F(ScriptEditor, ASaveLeavesOutWhatBotsDroppedAndKeepsTheRecharge) {
   Fields(1, 2, 3, "АПТЕЧКА>15>", 6, 200, EDITOR_MAX_RECHARGE);
-  CreateEditorPoint(ed);
+  CreateEditorPoint(Engine, ed);
   const int loot = AddScriptPoint(Engine, {5, 0, 5, 0}, "БАКСЫ>1>", "models\\marker.3DS", 99999, 200, 6);
   ScriptPoints[static_cast<size_t>(loot)].Dropped = true;  // as a dead bot's drop is marked
   Fields(7, 8, 9, "GameKey>*>");
-  CreateEditorPoint(ed);
+  CreateEditorPoint(Engine, ed);
   ASSERT_TRUE(SaveEditorScript(ed, EditorSaveFile()));
   EXPECT_EQ(platform::ReadTextLines(EditorSaveFile()),
             (std::vector<std::string>{"1|1|2|3|6|200|99999|АПТЕЧКА>15>|models\\marker.3DS|",
@@ -248,7 +248,7 @@ TEST_F(ScriptEditor, ASaveLeavesOutWhatBotsDroppedAndKeepsTheRecharge) {
   ed.Id = 1;
   ShowEditorPoint(ed);
   EXPECT_EQ(ed.Recharge, 99999);
-  ApplyEditorPoint(ed);
+  ApplyEditorPoint(Engine, ed);
   EXPECT_EQ(ScriptPoints[1].Recharge, 99999.0f);
 }
 

@@ -39,8 +39,8 @@ TEST_F(TestWindow, WithoutALevelNothingIsRebuiltAndTheDefaultsStayEmpty) {
   T_TestWindow w;
   DefaultTestWindow(w);
   EXPECT_EQ(w.Folder, "");
-  EXPECT_FALSE(CanRebuildOctree());
-  EXPECT_FALSE(TestRebuildOctree(w));
+  EXPECT_FALSE(CanRebuildOctree(Engine));
+  EXPECT_FALSE(TestRebuildOctree(Engine, w));
   EXPECT_EQ(w.Message, "Нет загруженного уровня");
 }
 
@@ -50,7 +50,7 @@ TEST_F(TestWindow, LoadsTheSceneWithItsOptionsAndRebuildsTheOctree) {
   w.File = "Level.3DS";
   w.Depth = 2;
   w.Scale = 50;
-  ASSERT_TRUE(TestLoadScene(w)) << w.Message;
+  ASSERT_TRUE(TestLoadScene(Engine, w)) << w.Message;
   ASSERT_NE(Mesh(), nullptr);
   EXPECT_EQ(Mesh()->OctreeDepth(), 2);
   EXPECT_FLOAT_EQ(Mesh()->Scale().x, 0.5f);
@@ -61,10 +61,10 @@ TEST_F(TestWindow, LoadsTheSceneWithItsOptionsAndRebuildsTheOctree) {
   EXPECT_EQ(next.Folder, "Levels\\1\\") << "the defaults are the loaded level";
   EXPECT_EQ(next.File, "Level.3DS");
   next.Depth = 1;
-  EXPECT_TRUE(TestRebuildOctree(next));
+  EXPECT_TRUE(TestRebuildOctree(Engine, next));
   EXPECT_EQ(Mesh()->OctreeDepth(), 1);
   next.Depth = 99;  // the box's bound
-  EXPECT_TRUE(TestRebuildOctree(next));
+  EXPECT_TRUE(TestRebuildOctree(Engine, next));
   EXPECT_EQ(Mesh()->OctreeDepth(), TEST_MAX_DEPTH);
 }
 
@@ -72,17 +72,17 @@ TEST_F(TestWindow, AFailedLoadSaysWhyAndKeepsTheLevelAndTheFolder) {
   T_TestWindow w;
   w.Folder = "Levels\\1\\";
   w.File = "Level.3DS";
-  ASSERT_TRUE(TestLoadScene(w));
+  ASSERT_TRUE(TestLoadScene(Engine, w));
   for (const auto& [dir, file] : {std::pair{"Levels\\1\\", "none.3DS"}, std::pair{"Levels\\нет\\", "Level.3DS"}}) {
     w.Folder = dir;
     w.File = file;
-    EXPECT_FALSE(TestLoadScene(w)) << dir << file;
+    EXPECT_FALSE(TestLoadScene(Engine, w)) << dir << file;
     EXPECT_NE(w.Message.find("Не загружено"), std::string::npos) << w.Message;
     EXPECT_EQ(LastLoadLevel.LevelFolder, "Levels\\1\\");
     EXPECT_EQ(LastLoadLevel.SceneFile, "Level.3DS");
     EXPECT_EQ(fs::current_path(), folder);
   }
-  EXPECT_TRUE(CanRebuildOctree());
+  EXPECT_TRUE(CanRebuildOctree(Engine));
 }
 
 // The scene comes from the level's archive when it is missing. A run killed
@@ -106,7 +106,7 @@ TEST_F(TestWindow, ASceneTakenFromTheArchiveIsListedForTheStartAfterAKill) {
     T_TestWindow w;
     w.Folder = "Levels\\1\\";
     w.File = "Level.3DS";
-    TestLoadScene(w);
+    TestLoadScene(Engine, w);
     ::_exit(1);
   }
   int status = 0;
@@ -128,7 +128,7 @@ TEST_F(TestWindow, ASceneTakenFromTheArchiveIsListedForTheStartAfterAKill) {
   T_TestWindow w;
   w.Folder = "Levels\\1\\";
   w.File = "Level.3DS";
-  ASSERT_TRUE(TestLoadScene(w)) << w.Message;
+  ASSERT_TRUE(TestLoadScene(Engine, w)) << w.Message;
   EXPECT_EQ(leftovers(), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(folder / "Levels" / "1" / "Level.3DS"));
 }
@@ -150,7 +150,7 @@ TEST_F(TestWindow, TheSaveGuardFollowsTheLevelHoweverItCame) {
   T_TestWindow w;
   w.Folder = "Levels\\2\\";
   w.File = "Level.3DS";
-  ASSERT_TRUE(TestLoadScene(w)) << w.Message;
+  ASSERT_TRUE(TestLoadScene(Engine, w)) << w.Message;
   EXPECT_FALSE(SaveEditorScript(ed, "Levels/2/levels.script")) << "after the test window";
   EXPECT_FALSE(fs::exists(folder / "Levels" / "2" / "levels.script"));
   EXPECT_EQ(EditorSaveFile(), "Levels\\2\\Levels_edit.Script");

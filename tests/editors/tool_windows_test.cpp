@@ -32,7 +32,7 @@ class ToolWindows : public ScriptWorld {
     platform::BeginInputFrame();
     platform::SetKeyHeld(key, held);
     StepToolKeys(tools, inPlay);
-    SyncToolPause(tools, cadencer, [this](bool free) { mouseFree = free; });
+    SyncToolPause(tools, Engine, cadencer, [this](bool free) { mouseFree = free; });
   }
   void Press(platform::Key key) {
     Frame(key, true);
@@ -84,7 +84,7 @@ TEST_F(ToolWindows, NothingOpensWithoutALevelAndLeavingTheLevelClosesThem) {
   EXPECT_TRUE(cadencer.Enabled());
   GameReady = true;
   Engine.Menu.Active = true;
-  EXPECT_FALSE(LevelInPlay(GameReady));
+  EXPECT_FALSE(LevelInPlay(Engine, GameReady));
 }
 
 TEST_F(ToolWindows, AMedKitPlacedWhereTheHeroStandsHealsHimLater) {
@@ -98,7 +98,7 @@ TEST_F(ToolWindows, AMedKitPlacedWhereTheHeroStandsHealsHimLater) {
   ed.Size = 6;
   ed.Radius = 200;
   ed.Recharge = 10;
-  ASSERT_EQ(CreateEditorPoint(ed), 1);
+  ASSERT_EQ(CreateEditorPoint(Engine, ed), 1);
   EXPECT_TRUE(ScriptPoints[1].Proxy->Visible()) << "the marker shows at once";
   Press(Key::F9);
   ASSERT_FALSE(Engine.Paused);

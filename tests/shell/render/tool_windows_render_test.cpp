@@ -8,6 +8,7 @@
 #include "platform/render/tools_ui.h"
 #include "platform/window/window.h"
 #include "editors/tool_windows.h"
+#include "engine/engine.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class ToolWindowsRender : public ::testing::Test {
     // Two frames: ImGui lays new windows out on the first.
     for (int i = 0; i < 2; ++i) {
       ui->NewFrame();
-      DrawToolWindows(tools);
+      DrawToolWindows(tools, Engine);
       ui->Render();
     }
     return renderer->ReadPixels();

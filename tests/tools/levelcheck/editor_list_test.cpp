@@ -42,7 +42,7 @@ TEST_F(EditorList, EveryItemSavedAndLoadedPassesTheLevelCheck) {
     ChooseEditorAction(ed, item);
     ed.Size = 6;
     ed.Radius = 150;
-    ASSERT_GT(CreateEditorPoint(ed), 0);
+    ASSERT_GT(CreateEditorPoint(Engine, ed), 0);
   }
   for (size_t item = 0; item < SCRIPT_ACTION_CHOICES.size(); ++item) {
     SCOPED_TRACE(SCRIPT_ACTION_CHOICES[item].Action);
@@ -51,12 +51,12 @@ TEST_F(EditorList, EveryItemSavedAndLoadedPassesTheLevelCheck) {
     TakeEditorPosition(ed, {-800.0f + 150.0f * static_cast<float>(item), 40, 300, 0});
     ed.Size = 6;
     ed.Radius = 150;
-    const int n = CreateEditorPoint(ed);
+    const int n = CreateEditorPoint(Engine, ed);
     ASSERT_GT(n, 0);
     EXPECT_EQ(ScriptPoints[static_cast<size_t>(n)].Model, SCRIPT_ACTION_CHOICES[item].Model);
   }
   ASSERT_TRUE(SaveEditorScript(ed, "Levels\\1\\Levels_edit.Script")) << ed.Message;
-  ResetEditorPoints(ed);
+  ResetEditorPoints(Engine, ed);
   ASSERT_TRUE(LoadScriptFile(Engine, "Levels\\1\\Levels_edit.Script"));
   EXPECT_EQ(ScriptLoadProblem, "");
   std::vector<CheckedPoint> points;
