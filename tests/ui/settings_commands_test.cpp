@@ -29,6 +29,11 @@ class SettingsCommandsTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::ReleaseAllKeys();
+    // A frame off the settings pages with no key down leaves the pages'
+    // input as a fresh start has it (no key awaited or taken) for the menu
+    // tests that may run next in this program.
+    Engine.Menu.PageFile.clear();
+    Frame();
     PlayerSettings = {};
     fs::remove_all(folder_);
   }
