@@ -19,12 +19,8 @@ constexpr float kBurstSurface = 5.0f;
 }  // namespace
 
 void HitBot(T_Nucleus_Bullets& pool, T_Player_smd_Proxy& bot, double frameTime, std::span<const T_Level_Mesh> level) {
-  // The last hitting slot in index order sets the frame's damage; a bot's
-  // own bullets stop at it but do no harm.
-  double damage = 0;
-  for (T_X_Bullet& slot : pool.Bullets)
-    if (HitTarget(slot, bot.Model, frameTime, level) && slot.Owner != bot.Name) damage = slot.Damage;
-  bot.Health -= static_cast<float>(damage);
+  // A bot's own bullets stop at it but do no harm.
+  bot.Health -= static_cast<float>(HitDamage(pool, bot.Model, bot.Name, frameTime, level));
 }
 
 void DealBlastDamage(T_Game_World& world, const T_Burst_Kind& kind, double damage, const glm::vec3& at,

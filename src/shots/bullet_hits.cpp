@@ -140,3 +140,12 @@ bool HitTarget(T_X_Bullet& slot, platform::Node* target, double, std::span<const
   if (slot.Sprite) slot.Sprite->SetAbsolutePosition(hit->point);
   return true;
 }
+
+double HitDamage(T_Nucleus_Bullets& pool, platform::Node* target, std::string_view targetName, double frameTime,
+                 std::span<const T_Level_Mesh> level) {
+  // The last hitting slot in index order sets the damage.
+  double damage = 0;
+  for (T_X_Bullet& slot : pool.Bullets)
+    if (HitTarget(slot, target, frameTime, level) && slot.Owner != targetName) damage = slot.Damage;
+  return damage;
+}

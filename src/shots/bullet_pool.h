@@ -108,6 +108,10 @@ extern T_Character_Hits CharacterHits;
 // first: then the target is not hit, and the level test meets the wall.
 bool HitTarget(T_X_Bullet& slot, platform::Node* target, double frameTime,
                std::span<const T_Level_Mesh> level = {});
+// Every slot's HitTarget on one target; the damage of the last slot in index
+// order that hit it, leaving out the shots of its own (owner targetName).
+double HitDamage(T_Nucleus_Bullets& pool, platform::Node* target, std::string_view targetName, double frameTime,
+                 std::span<const T_Level_Mesh> level = {});
 // A step is due or has just been made: hits are tested only then.
 bool StepDue(const T_X_Bullet& slot);
 void KillBullet(T_X_Bullet& slot);
