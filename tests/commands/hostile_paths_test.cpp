@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "commands/commands.h"
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -34,12 +35,11 @@ class HostilePaths : public ::testing::Test {
     platform::SetCurrentFolder(game_);
     platform::SetDialogPolicy(platform::DialogAnswer::Ok);
     platform::SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
-    Engine = T_GameEngine_01{};
-    LastLoadLevel = {};
+    ResetGameState();
     CommandHost.Memo = &memo_;
   }
   void TearDown() override {
-    CommandHost = T_CommandHost{};
+    ResetGameState();
     platform::SetLogSink({});
     platform::SetDialogPolicy(std::nullopt);
     platform::SetCurrentFolder(saved_);

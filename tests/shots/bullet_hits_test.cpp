@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "bullet_fixture.h"
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/scene/actor.h"
@@ -216,7 +217,7 @@ class BotHitTest : public HitTest {
     bot.Model->SetPosition(0, 0, 60);
   }
   void TearDown() override {
-    Engine.Bots.clear();
+    ResetGameState();
     std::filesystem::remove_all(folder);
   }
   std::filesystem::path folder;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "commands/commands.h"
+#include "commands/game_state.h"
 #include "ui/settings_commands.h"
 #include "engine/engine.h"
 #include "platform/window/input.h"
@@ -20,8 +21,8 @@ class SettingsCommandsTest : public ::testing::Test {
     folder_ = fs::temp_directory_path() / ("settings_commands_test_" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
+    ResetGameState();
     LoadPlayerSettings(folder_, {});
-    Engine = T_GameEngine_01{};
     Engine.Menu.Active = true;
     Engine.Menu.PageFile = "Menu_УПРАВЛЕНИЕ.Menu_Save";
     platform::ReleaseAllKeys();
@@ -29,7 +30,7 @@ class SettingsCommandsTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::ReleaseAllKeys();
-    PlayerSettings = {};
+    ResetGameState();
     fs::remove_all(folder_);
   }
   // A frame of input: the keys pressed in it go down (and up again when tapped).
