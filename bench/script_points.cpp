@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/scene/actor_proxy.h"
 #include "platform/scene/objects.h"
@@ -74,8 +75,6 @@ int main(int argc, char** argv) {
   Engine.Hero.Body = &Engine.DynamicRoot->AddChild<platform::DummyCube>("HeroBody");
   Engine.Hero.Body->SetPosition(0, 100, 0);
   for (int count : {24, 200, SCRIPT_MAX_POINTS}) Measure(count, seconds);
-  for (auto& p : ScriptPoints) p = T_Script_point{};
-  Engine.Hero = T_Player_smd{};
-  Engine.DynamicRoot = nullptr;
+  ResetGameState();
   return 0;
 }

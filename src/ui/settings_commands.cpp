@@ -235,6 +235,8 @@ void StepSettingsInput(T_Game_Menu& menu) {
   }
 }
 
+void ResetSettingsInput() { Input = T_Settings_Input{}; }
+
 bool SettingsTookEscape() { return Input.EscapeTaken; }
 bool SettingsTookKeys() { return Input.KeysTaken; }
 

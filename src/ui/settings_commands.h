@@ -37,6 +37,8 @@ std::string SettingValueText(std::string_view key);
 void StepSettingsInput(T_Game_Menu& menu);
 // Whether this frame's Escape (or a key) was taken by the settings and must
 // do nothing else: a pressed Escape stays taken until it is let go.
+// The pages' input as a fresh start has it: no key awaited or taken.
+void ResetSettingsInput();
 bool SettingsTookEscape();
 bool SettingsTookKeys();
 // Which action waits for its new key ("key_forward"), empty when none.

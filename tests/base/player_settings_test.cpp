@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "base/player_settings.h"
+#include "commands/game_state.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +29,7 @@ class PlayerSettingsTest : public ::testing::Test {
     platform::SetLogSink({});
     fs::permissions(folder_, fs::perms::owner_all);
     fs::remove_all(folder_);
-    PlayerSettings = {};
+    ResetGameState();
   }
   void Write(const std::string& bytes) { std::ofstream(folder_ / kSettingsFileName, std::ios::binary) << bytes; }
   std::string Read() {

@@ -12,6 +12,7 @@
 #include "characters/bot_behaviour.h"
 #include "characters/bot_body.h"
 #include "characters/catalogue.h"
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/geom/mesh.h"
@@ -30,6 +31,7 @@ class BotWorld : public ::testing::Test {
   virtual void PrepareFiles() {}
 
   void SetUp() override {
+    ResetGameState();
     game.AddKinds();
     game.AddWeapons();
     PrepareFiles();
@@ -53,8 +55,6 @@ class BotWorld : public ::testing::Test {
     Engine.SkinMaterials = &skins;
     Engine.FrameTime = kDt;
     BulletPool.WorldRoot = &link;
-    ForgetScriptPoints();
-    BotVoices = {};
   }
 
   // Points and the marker cache hold objects of this test's scene.
@@ -64,24 +64,7 @@ class BotWorld : public ::testing::Test {
     ModelStore = T_Script_point_Storage{};
   }
 
-  void TearDown() override {
-    for (auto& slot : BulletPool.Bullets) slot = T_X_Bullet{};
-    BulletPool.WorldRoot = nullptr;
-    ForgetScriptPoints();
-    BotVoices = {};
-    Engine.Bots.clear();
-    Engine.BotCount = 0;
-    Engine.LevelMeshes.clear();
-    Engine.LevelMeshCount = 0;
-    Engine.Walk.reset();
-    Engine.Hero = T_Player_smd{};
-    Engine.Storage = T_Storage{};
-    Engine.Assets = T_GAME_PATCH{};
-    Engine.DynamicRoot = nullptr;
-    Engine.DCEManager = nullptr;
-    Engine.SkinMaterials = nullptr;
-    Engine.FrameTime = 0;
-  }
+  void TearDown() override { ResetGameState(); }
 
   // The hero as the level loading makes him, without a model: his pistol's
   // figures are drawn, and his body stands at `at`.

@@ -8,6 +8,7 @@
 
 #include "character_files.h"
 #include "characters/hero.h"
+#include "commands/game_state.h"
 #include "platform/core/files.h"
 #include "platform/core/random.h"
 #include "platform/scene/actor.h"
@@ -21,8 +22,8 @@ using platform::Key;
 // every test starts and ends with an empty one.
 class WeaponTest : public testing::Test {
  protected:
-  void SetUp() override { BulletPool = T_Nucleus_Bullets{}; }
-  void TearDown() override { BulletPool = T_Nucleus_Bullets{}; }
+  void SetUp() override { ResetGameState(); }
+  void TearDown() override { ResetGameState(); }
 };
 
 TEST(WeaponStart, FixedValuesAndRandomDrawsInTheirOrder) {

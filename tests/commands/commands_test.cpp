@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "commands/commands.h"
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
@@ -24,14 +25,14 @@ class CommandsTest : public ::testing::Test {
     platform::SetCurrentFolder(folder_);
     platform::UseVirtualClock(true);
     platform::SetDialogPolicy(platform::DialogAnswer::Ok);
-    Engine = T_GameEngine_01{};
+    ResetGameState();
     memo_ = {"1", "LEVEL1", "third"};
     closed = T_Exit_Kind::None;
     CommandHost.Memo = &memo_;
     CommandHost.CloseMainWindow = [](T_Exit_Kind kind) { closed = kind; };
   }
   void TearDown() override {
-    CommandHost = T_CommandHost{};
+    ResetGameState();
     platform::SetDialogPolicy(std::nullopt);
     platform::UseVirtualClock(false);
     platform::SetCurrentFolder(saved_);

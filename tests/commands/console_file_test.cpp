@@ -7,6 +7,7 @@
 
 #include "commands/commands.h"
 #include "engine/level_loading.h"
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -28,14 +29,13 @@ class ConsoleFile : public ::testing::Test {
     platform::SetCurrentFolder(folder_);
     platform::SetDialogPolicy(platform::DialogAnswer::Ok);
     platform::SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
-    Engine = T_GameEngine_01{};
-    LastLoadLevel = {};
+    ResetGameState();
     closedAs = T_Exit_Kind::None;
     CommandHost.Memo = &memo_;
     CommandHost.CloseMainWindow = [](T_Exit_Kind kind) { closedAs = kind; };
   }
   void TearDown() override {
-    CommandHost = T_CommandHost{};
+    ResetGameState();
     platform::SetLogSink({});
     platform::SetDialogPolicy(std::nullopt);
     platform::SetCurrentFolder(saved_);

@@ -8,6 +8,7 @@
 
 #include "commands/commands.h"
 #include "engine/level_loading.h"
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -35,12 +36,11 @@ class HostilePaths : public ::testing::Test {
     platform::SetCurrentFolder(game_);
     platform::SetDialogPolicy(platform::DialogAnswer::Ok);
     platform::SetLogSink([this](std::string_view line) { log_.emplace_back(line); });
-    Engine = T_GameEngine_01{};
-    LastLoadLevel = {};
+    ResetGameState();
     CommandHost.Memo = &memo_;
   }
   void TearDown() override {
-    CommandHost = T_CommandHost{};
+    ResetGameState();
     platform::SetLogSink({});
     platform::SetDialogPolicy(std::nullopt);
     platform::SetCurrentFolder(saved_);

@@ -14,10 +14,6 @@ class ScriptEditor : public ScriptWorld {
     LastLoadLevel = {"Levels\\1\\", "Level.3DS", "Levels\\1\\Levels.Script"};
     fs::create_directories(folder / "Levels" / "1");
   }
-  void TearDown() override {
-    LastLoadLevel = {};
-    ScriptWorld::TearDown();
-  }
   // Fields of a point to create.
   void Fields(int x, int y, int z, const std::string& action, int size = 6, int radius = 200, int recharge = 10) {
     ed.X = x;

@@ -22,15 +22,7 @@ class TestWindow : public ScriptWorld {
   void SetUp() override {
     ScriptWorld::SetUp();
     Engine.Storage.ActorParent = &world;
-    Engine.LevelMeshes.clear();
-    LastLoadLevel = {};
     Model("Levels\\1\\Level.3DS");
-  }
-  void TearDown() override {
-    Engine.LevelMeshes.clear();
-    Engine.Storage.ActorParent = nullptr;
-    LastLoadLevel = {};
-    ScriptWorld::TearDown();
   }
   platform::FreeForm* Mesh() { return Engine.LevelMeshes.empty() ? nullptr : Engine.LevelMeshes[0].SceneMesh; }
 };

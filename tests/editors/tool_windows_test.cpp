@@ -23,7 +23,6 @@ class ToolWindows : public ScriptWorld {
     platform::SetKeyHeld(platform::Key::F9, false);
     platform::SetKeyHeld(platform::Key::F10, false);
     GameReady = false;
-    LastLoadLevel = {};
     ScriptWorld::TearDown();
   }
   // One frame of the loop with a key held or not.

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "../shots/bullet_fixture.h"
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
@@ -36,13 +37,11 @@ class EngineUpdateTest : public ::testing::Test {
     platform::UseVirtualClock(true);
     platform::SetDialogPolicy(platform::DialogAnswer::Ok);
     platform::ReleaseAllKeys();
-    Engine = T_GameEngine_01{};
-    for (auto& p : ScriptPoints) p = T_Script_point{};
+    ResetGameState();
   }
   void TearDown() override {
     platform::ReleaseAllKeys();
-    for (auto& p : ScriptPoints) p = T_Script_point{};
-    Engine = T_GameEngine_01{};
+    ResetGameState();
     platform::SetDialogPolicy(std::nullopt);
     platform::UseVirtualClock(false);
     platform::SetCurrentFolder(saved_);

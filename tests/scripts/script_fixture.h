@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -34,23 +35,16 @@ class ScriptWorld : public ::testing::Test {
     Model("models\\Weapons\\Granate.3DS");
     Model("models\\marker.3DS");
 
+    ResetGameState();
     Engine.GameFolder = folder.string();
     Engine.DynamicRoot = &world.AddChild<platform::DummyCube>("DynamicRoot");
-    Engine.Hero = T_Player_smd{};
     Engine.Hero.Body = &Engine.DynamicRoot->AddChild<platform::DummyCube>("HeroBody");
     Engine.Hero.Body->SetPosition(kFar);
     Engine.Hero.Health = 50;
     Engine.Hero.Cash = 10;
     Engine.Hero.CurrentWeapon = 1;
     for (int w = 1; w <= 4; ++w) Engine.Hero.Weapons[static_cast<size_t>(w)] = {10, 30, 0, 0, 0};
-    Engine.Menu = T_Game_Menu{};
-    Engine.Paused = false;
-    Engine.KeysLeft = 0;
-    BulletPool = T_Nucleus_Bullets{};
     BulletPool.WorldRoot = &world;
-    for (auto& p : ScriptPoints) p = T_Script_point{};
-    PointCount = 0;
-    ModelStore = T_Script_point_Storage{};
     platform::SetDialogPolicy(platform::DialogAnswer::Ok);
     platform::SetLogSink([this](std::string_view line) { log.emplace_back(line); });
   }
@@ -58,13 +52,7 @@ class ScriptWorld : public ::testing::Test {
   void TearDown() override {
     platform::SetLogSink({});
     platform::ReleaseAllKeys();  // also a press not yet read by a frame
-    for (auto& p : ScriptPoints) p = T_Script_point{};
-    PointCount = 0;
-    ModelStore = T_Script_point_Storage{};
-    BulletPool = T_Nucleus_Bullets{};
-    Engine.Hero = T_Player_smd{};
-    Engine.DynamicRoot = nullptr;
-    Engine.GameFolder.clear();
+    ResetGameState();
     std::error_code ec;
     fs::current_path(saved_, ec);
     fs::remove_all(folder, ec);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -29,13 +30,13 @@ class ShadowSetupTest : public ::testing::Test {
     platform::SetCurrentFolder(folder);
     std::ofstream(folder / SHADOW_VERTEX_FILE) << "#version 330 core\nvoid main() {}\n";
     std::ofstream(folder / SHADOW_FRAGMENT_FILE) << "#version 330 core\nvoid main() {}\n";
-    Engine = T_GameEngine_01{};
+    ResetGameState();
     CreateMainWindow(form);
     platform::SetLogSink([this](std::string_view line) { log += std::string(line) + "\n"; });
   }
   void TearDown() override {
     GameReady = false;
-    Engine = T_GameEngine_01{};
+    ResetGameState();
     platform::SetLogSink({});
     platform::SetDialogPolicy(std::nullopt);
     platform::SetCurrentFolder(saved);

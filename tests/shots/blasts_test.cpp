@@ -8,6 +8,7 @@
 
 #include "bullet_fixture.h"
 #include "characters/bot_behaviour.h"
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/scene/actor.h"
@@ -29,14 +30,12 @@ class BlastTest : public BulletScene {
     saved = platform::CurrentFolder();
     platform::SetCurrentFolder(folder);  // the game-over page is looked for here (and missed)
     platform::SetDialogPolicy(platform::DialogAnswer::Ok);
-    Engine = T_GameEngine_01{};
-    DebrisPool = T_Nucleus_Bullets{};
+    ResetGameState();
     smoke = &root.AddChild<platform::ParticleManager>("Boom_PFX");
     debris = &root.AddChild<platform::ParticleManager>("Boom_Trail");
   }
   void TearDown() override {
-    Engine = T_GameEngine_01{};
-    DebrisPool = T_Nucleus_Bullets{};  // its objects belonged to this test's scene
+    ResetGameState();  // the debris ring's objects belonged to this test's scene
     platform::SetDialogPolicy(std::nullopt);
     platform::SetCurrentFolder(saved);
     fs::remove_all(folder);

@@ -6,6 +6,7 @@
 
 #include "bullet_fixture.h"
 #include "characters/wounds.h"
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/scene/actor.h"
@@ -217,7 +218,7 @@ class BotHitTest : public HitTest {
     bot.Model->SetPosition(0, 0, 60);
   }
   void TearDown() override {
-    Engine.Bots.clear();
+    ResetGameState();
     std::filesystem::remove_all(folder);
   }
   std::filesystem::path folder;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "commands/commands.h"
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
@@ -39,7 +40,7 @@ class MenuTest : public ::testing::Test {
     platform::SetDialogPolicy(platform::DialogAnswer::Ok);
     platform::UseVirtualClock(true);
     platform::ReleaseAllKeys();
-    MenuMouse = {};
+    ResetGameState();
   }
   void TearDown() override {
     platform::ReleaseAllKeys();

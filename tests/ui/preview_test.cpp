@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "commands/game_state.h"
 #include "interface_fixture.h"
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
@@ -37,7 +38,7 @@ class PreviewTest : public InterfaceFolder {
   void TearDown() override {
     platform::SetKeyHeld(platform::Key::MouseLeft, false);
     platform::SetLogSink({});
-    CommandHost = {};
+    ResetGameState();
     platform::UseVirtualClock(false);
     InterfaceFolder::TearDown();
   }

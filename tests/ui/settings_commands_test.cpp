@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "commands/commands.h"
+#include "commands/game_state.h"
 #include "ui/settings_commands.h"
 #include "engine/engine.h"
 #include "platform/window/input.h"
@@ -20,8 +21,8 @@ class SettingsCommandsTest : public ::testing::Test {
     folder_ = fs::temp_directory_path() / ("settings_commands_test_" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
+    ResetGameState();
     LoadPlayerSettings(folder_, {});
-    Engine = T_GameEngine_01{};
     Engine.Menu.Active = true;
     Engine.Menu.PageFile = "Menu_УПРАВЛЕНИЕ.Menu_Save";
     platform::ReleaseAllKeys();
@@ -29,12 +30,9 @@ class SettingsCommandsTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::ReleaseAllKeys();
-    // A frame off the settings pages with no key down leaves the pages'
-    // input as a fresh start has it (no key awaited or taken) for the menu
-    // tests that may run next in this program.
-    Engine.Menu.PageFile.clear();
-    Frame();
-    PlayerSettings = {};
+    // The pages' input too: a key left taken would stop the menu tests'
+    // arrow keys when they run next in this program.
+    ResetGameState();
     fs::remove_all(folder_);
   }
   // A frame of input: the keys pressed in it go down (and up again when tapped).

@@ -12,6 +12,7 @@
 
 #include "../../support/offscreen_gl.h"
 #include "characters/hero.h"
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/render/depth_map.h"
@@ -85,7 +86,7 @@ class ShadowRenderTest : public ::testing::Test {
     std::ofstream(folder / SHADOW_VERTEX_FILE) << kVertex;
     std::ofstream(folder / SHADOW_FRAGMENT_FILE) << kFragment;
 
-    Engine = T_GameEngine_01{};
+    ResetGameState();
     form = std::make_unique<T_MainWindow>();
     T_MainWindow& f = *form;
     CreateMainWindow(f);
@@ -116,7 +117,7 @@ class ShadowRenderTest : public ::testing::Test {
   }
   void TearDown() override {
     GameReady = false;
-    Engine = T_GameEngine_01{};
+    ResetGameState();
     form.reset();
     renderer.reset();
     window.reset();

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "../../support/offscreen_gl.h"
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/render/renderer.h"
@@ -43,8 +44,7 @@ class BlastRenderTest : public ::testing::Test {
       }
     stbi_write_png((folder / "textures" / "2q.jpg").c_str(), 32, 32, 4, glow.data(), 32 * 4);
 
-    Engine = T_GameEngine_01{};
-    DebrisPool = T_Nucleus_Bullets{};
+    ResetGameState();
     form = std::make_unique<T_MainWindow>();
     T_MainWindow& f = *form;
     CreateMainWindow(f);
@@ -62,8 +62,7 @@ class BlastRenderTest : public ::testing::Test {
     eye.focalLength = kWidth / 20.0f;
   }
   void TearDown() override {
-    Engine = T_GameEngine_01{};
-    DebrisPool = T_Nucleus_Bullets{};
+    ResetGameState();
     form.reset();
     renderer.reset();
     window.reset();

@@ -27,11 +27,6 @@ class EditorList : public ScriptWorld {
     fs::create_directories(folder / "Levels" / "1");
     Engine.Assets = ListedLevels({1, 2});
   }
-  void TearDown() override {
-    Engine.Assets = T_GAME_PATCH{};
-    LastLoadLevel = {};
-    ScriptWorld::TearDown();
-  }
 };
 
 TEST_F(EditorList, EveryItemSavedAndLoadedPassesTheLevelCheck) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/game_state.h"
 #include "engine/engine.h"
 #include "../../support/listed_levels.h"
 
@@ -37,7 +38,7 @@ bool Says(const LevelReport& r, const std::string& text) { return Says(r.problem
 class LevelCheckTest : public ::testing::Test {
  protected:
   void SetUp() override { Engine.Assets = ListedLevels({1, 2, 3}); }
-  void TearDown() override { Engine.Assets = T_GAME_PATCH{}; }
+  void TearDown() override { ResetGameState(); }
   static LevelReport Check(const std::vector<CheckedPoint>& points) { return CheckLevel(Room(), points, "s.Script"); }
 };
 
