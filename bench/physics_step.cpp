@@ -21,6 +21,8 @@
 #include "platform/physics/collision_manager.h"
 #include "platform/scene/node.h"
 
+#include "../tests/support/level_solids.h"
+
 using namespace platform;
 
 namespace {
@@ -40,15 +42,8 @@ struct LevelBuilder {
         Quad(a, a + u / float(n), a + (u + v) / float(n), a + v / float(n));
       }
   }
-  void Box(glm::vec3 lo, glm::vec3 hi) {
-    const glm::vec3 p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
-                            {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-    Quad(p[0], p[3], p[2], p[1]);
-    Quad(p[4], p[5], p[6], p[7]);
-    Quad(p[0], p[4], p[7], p[3]);
-    Quad(p[1], p[2], p[6], p[5]);
-    Quad(p[3], p[7], p[6], p[2]);
-  }
+  // A wall or a block standing on the floor: no bottom.
+  void Box(glm::vec3 lo, glm::vec3 hi) { test_support::Box(corners, lo, hi, test_support::BoxSides::NoBottom); }
   void Pillar(glm::vec3 base, float radius, int sides, int rings) {
     for (int r = 0; r < rings; ++r)
       for (int s = 0; s < sides; ++s) {

@@ -1,9 +1,7 @@
-// The tool windows drawn with ImGui: the script editor with its instruction
-// window, and the test window. Only drawing and wiring; the work is done by
-// the handlers of script_editor.h and test_window.h.
-#include <imgui.h>
-#include <imgui_stdlib.h>
-
+// The tool windows drawn with the platform's widgets: the script editor
+// with its instruction window, and the test window. Only drawing and
+// wiring; the work is done by the handlers of script_editor.h and
+// test_window.h.
 #include <algorithm>
 
 #include "characters/hero.h"
@@ -12,6 +10,7 @@
 #include "engine/engine.h"
 #include "platform/core/files.h"
 #include "platform/render/file_chooser.h"
+#include "platform/render/tools_ui.h"
 #include "scripts/script_points.h"
 #include "editors/tool_windows.h"
 #include "shots/bullet_pool.h"
@@ -40,175 +39,152 @@ const char* const kInstruction =
     "F9 — закрыть редактор, F10 — тест окно.";
 
 void IntBox(const char* label, int& v, int lo, int hi) {
-  ImGui::SetNextItemWidth(140);
-  ImGui::InputInt(label, &v);
+  platform::IntInput(label, v, 140);
   v = std::clamp(v, lo, hi);
 }
 
-// An editable combo: free text plus a list; returns the index picked, or -1.
-int EditableCombo(const char* id, std::string& text, const char* (*item)(int), int count, float width) {
-  int picked = -1;
-  ImGui::PushID(id);
-  ImGui::SetNextItemWidth(width);
-  ImGui::InputText("##text", &text);
-  ImGui::SameLine(0, 0);
-  if (ImGui::BeginCombo("##list", nullptr, ImGuiComboFlags_NoPreview | ImGuiComboFlags_PopupAlignLeft)) {
-    for (int i = 0; i < count; ++i)
-      if (ImGui::Selectable(item(i), text == item(i))) picked = i;
-    ImGui::EndCombo();
-  }
-  ImGui::PopID();
-  return picked;
-}
-
 void DrawInstruction(bool* open) {
-  ImGui::SetNextWindowSize(ImVec2(640, 420), ImGuiCond_FirstUseEver);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 255));
-  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 255, 0, 255));
-  if (ImGui::Begin("Инструкция", open)) ImGui::TextUnformatted(kInstruction);
-  ImGui::End();
-  ImGui::PopStyleColor(2);
+  platform::SetNextWindowSize(640, 420);
+  platform::PushColor(platform::UiColor::WindowBackground, {0, 0, 0, 255});
+  platform::PushColor(platform::UiColor::Text, {0, 255, 0, 255});
+  if (platform::BeginWindow("Инструкция", *open)) platform::Label(kInstruction);
+  platform::EndWindow();
+  platform::PopColors(2);
 }
 
 void DrawEditor(T_ToolWindows& t, T_GameEngine_01& engine) {
   T_ScriptEditor& ed = t.Editor;
-  ImGui::SetNextWindowPos(ImVec2(20, 20), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(1040, 560), ImGuiCond_FirstUseEver);
-  if (!ImGui::Begin("Редактор Сценариев Игры", &t.EditorOpen)) {
-    ImGui::End();
+  platform::SetNextWindowPosition(20, 20);
+  platform::SetNextWindowSize(1040, 560);
+  if (!platform::BeginWindow("Редактор Сценариев Игры", t.EditorOpen)) {
+    platform::EndWindow();
     return;
   }
   const std::string levelFolder =
       platform::ResolvePath(engine.GameFolder + "/" + platform::SlashPath(LastLoadLevel.LevelFolder)).string();
 
-  ImGui::BeginChild("fields", ImVec2(620, 0));
-  ImGui::TextUnformatted(" Скрипт id: ");
-  ImGui::SameLine();
+  platform::BeginPanel("fields", 620, 0);
+  platform::Label(" Скрипт id: ");
+  platform::SameLine();
   const int id = ed.Id;
   IntBox("##id", ed.Id, 0, SCRIPT_MAX_POINTS);
   if (ed.Id != id) ShowEditorPoint(ed);
-  ImGui::SameLine();
-  ImGui::Text("всего: %d", PointCount);
+  platform::SameLine();
+  platform::Label("всего: " + std::to_string(PointCount));
 
-  ImGui::Separator();
-  ImGui::TextUnformatted(" Позиция Скрипта:");
+  platform::Separator();
+  platform::Label(" Позиция Скрипта:");
   IntBox("X:", ed.X, EDITOR_MIN_POSITION, EDITOR_MAX_POSITION);
-  ImGui::SameLine();
-  if (ImGui::Button("Взять с Борвика")) TakeEditorPosition(ed, HeroPosition(engine.Hero));
+  platform::SameLine();
+  if (platform::Button("Взять с Борвика")) TakeEditorPosition(ed, HeroPosition(engine.Hero));
   IntBox("Y:", ed.Y, EDITOR_MIN_POSITION, EDITOR_MAX_POSITION);
-  ImGui::SameLine();
-  if (ImGui::Button("Последн.попадание")) TakeEditorPosition(ed, LastHitPoint);
+  platform::SameLine();
+  if (platform::Button("Последн.попадание")) TakeEditorPosition(ed, LastHitPoint);
   IntBox("Z:", ed.Z, EDITOR_MIN_POSITION, EDITOR_MAX_POSITION);
 
-  ImGui::Separator();
-  ImGui::TextUnformatted("Розмер модели");
-  ImGui::SameLine();
+  platform::Separator();
+  platform::Label("Розмер модели");
+  platform::SameLine();
   IntBox("##size", ed.Size, 0, EDITOR_MAX_SIZE);
-  ImGui::TextUnformatted("Дальн.Скрипта");
-  ImGui::SameLine();
+  platform::Label("Дальн.Скрипта");
+  platform::SameLine();
   IntBox("##radius", ed.Radius, EDITOR_MIN_RADIUS, EDITOR_MAX_RADIUS);
-  ImGui::SameLine();
-  ImGui::TextUnformatted("Время перезарядки:");
-  ImGui::SameLine();
+  platform::SameLine();
+  platform::Label("Время перезарядки:");
+  platform::SameLine();
   IntBox("##recharge", ed.Recharge, EDITOR_MIN_RECHARGE, EDITOR_MAX_RECHARGE);
 
-  ImGui::Separator();
-  ImGui::TextUnformatted("Настройка Скрипта");
-  ImGui::TextUnformatted("Какое действие скрипта:");
+  platform::Separator();
+  platform::Label("Настройка Скрипта");
+  platform::Label("Какое действие скрипта:");
   const int n = static_cast<int>(SCRIPT_ACTION_CHOICES.size());
-  const int action = EditableCombo(
+  const int action = platform::EditableCombo(
       "action", ed.Action, [](int i) { return SCRIPT_ACTION_CHOICES[static_cast<size_t>(i)].Action; }, n, 500);
   if (action >= 0) ChooseEditorAction(ed, action);
-  ImGui::TextUnformatted("Путь файла 3D-Модели:");
-  const int model = EditableCombo(
+  platform::Label("Путь файла 3D-Модели:");
+  const int model = platform::EditableCombo(
       "model", ed.Model, [](int i) { return SCRIPT_ACTION_CHOICES[static_cast<size_t>(i)].Model; }, n, 500);
   if (model >= 0) ed.Model = SCRIPT_ACTION_CHOICES[static_cast<size_t>(model)].Model;
-  ImGui::BeginDisabled();
-  ImGui::TextUnformatted("Доп.Инициализация");
+  platform::BeginDisabled();
+  platform::Label("Доп.Инициализация");
   static std::string extra = "МИНАЛОВУШКА>33;44;222;0;>";
-  ImGui::SetNextItemWidth(500);
-  ImGui::InputText("##extra", &extra);
-  ImGui::EndDisabled();
+  platform::TextInput("##extra", extra, 500);
+  platform::EndDisabled();
 
-  ImGui::Separator();
-  if (ImGui::Button("Применить(изм.)")) ApplyEditorPoint(engine, ed);
-  ImGui::SameLine();
-  if (ImGui::Button("Создать(скрипт)")) CreateEditorPoint(engine, ed);
-  ImGui::SameLine();
-  if (ImGui::Button("Збросс//")) ResetEditorPoints(engine, ed);
-  if (ImGui::Button("Загрузить")) OpenChooser.Start(platform::FileChooser::Mode::Open, levelFolder, {}, {".Script"});
-  ImGui::SameLine();
-  if (ImGui::Button("Сохранить"))
+  platform::Separator();
+  if (platform::Button("Применить(изм.)")) ApplyEditorPoint(engine, ed);
+  platform::SameLine();
+  if (platform::Button("Создать(скрипт)")) CreateEditorPoint(engine, ed);
+  platform::SameLine();
+  if (platform::Button("Збросс//")) ResetEditorPoints(engine, ed);
+  if (platform::Button("Загрузить")) OpenChooser.Start(platform::FileChooser::Mode::Open, levelFolder, {}, {".Script"});
+  platform::SameLine();
+  if (platform::Button("Сохранить"))
     SaveChooser.Start(platform::FileChooser::Mode::Save, levelFolder, "Levels_edit.Script");
-  ImGui::SameLine();
-  if (ImGui::Button(">>")) ListEditorPoints(ed);
-  ImGui::SameLine();
-  if (ImGui::Button("cx.>>")) SaveEditorScript(ed, EditorSaveFile());
-  ImGui::SameLine();
-  if (ImGui::Button("Инструкция")) t.InstructionOpen = true;
-  if (!ed.Message.empty()) ImGui::TextWrapped("%s", ed.Message.c_str());
+  platform::SameLine();
+  if (platform::Button(">>")) ListEditorPoints(ed);
+  platform::SameLine();
+  if (platform::Button("cx.>>")) SaveEditorScript(ed, EditorSaveFile());
+  platform::SameLine();
+  if (platform::Button("Инструкция")) t.InstructionOpen = true;
+  if (!ed.Message.empty()) platform::WrappedText(ed.Message);
 
   if (OpenChooser.Draw("Открыть скрипты")) LoadEditorScript(engine, ed, OpenChooser.Chosen().string());
   if (SaveChooser.Draw("Сохранить скрипты")) SaveEditorScript(ed, SaveChooser.Chosen().string());
-  ImGui::EndChild();
+  platform::EndPanel();
 
-  ImGui::SameLine();
-  ImGui::BeginChild("memo", ImVec2(0, 0), true, ImGuiWindowFlags_HorizontalScrollbar);
-  for (const std::string& line : ed.Memo) ImGui::TextUnformatted(line.c_str());
-  ImGui::EndChild();
-  ImGui::End();
+  platform::SameLine();
+  platform::BeginPanel("memo", 0, 0, {.border = true, .horizontalScroll = true});
+  for (const std::string& line : ed.Memo) platform::Label(line);
+  platform::EndPanel();
+  platform::EndWindow();
 }
 
 void DrawTest(T_ToolWindows& t, T_GameEngine_01& engine) {
   T_TestWindow& w = t.Test;
-  ImGui::SetNextWindowPos(ImVec2(60, 60), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(620, 480), ImGuiCond_FirstUseEver);
-  if (!ImGui::Begin("Тест Окно!!!", &t.TestOpen)) {
-    ImGui::End();
+  platform::SetNextWindowPosition(60, 60);
+  platform::SetNextWindowSize(620, 480);
+  if (!platform::BeginWindow("Тест Окно!!!", t.TestOpen)) {
+    platform::EndWindow();
     return;
   }
-  ImGui::TextUnformatted("Карта Уровня");
-  ImGui::SetNextItemWidth(360);
-  ImGui::InputText("папка:", &w.Folder);
-  ImGui::SetNextItemWidth(360);
-  ImGui::InputText("файл:", &w.File);
-  ImGui::Checkbox("Грузить все Текстуры(уровня)", &w.Materials);
-  ImGui::Checkbox("Грузить Карту теней", &w.LightMaps);
+  platform::Label("Карта Уровня");
+  platform::TextInput("папка:", w.Folder, 360);
+  platform::TextInput("файл:", w.File, 360);
+  platform::Checkbox("Грузить все Текстуры(уровня)", w.Materials);
+  platform::Checkbox("Грузить Карту теней", w.LightMaps);
   IntBox("уровень оптимизации:", w.Depth, TEST_MIN_DEPTH, TEST_MAX_DEPTH);
   IntBox("розмер карты:", w.Scale, TEST_MIN_SCALE, TEST_MAX_SCALE);
-  if (ImGui::Button("Загрузить карту") && TestLoadScene(engine, w)) t.TestOpen = false;
-  ImGui::SameLine();
+  if (platform::Button("Загрузить карту") && TestLoadScene(engine, w)) t.TestOpen = false;
+  platform::SameLine();
   const bool level = CanRebuildOctree(engine);
-  ImGui::BeginDisabled(!level);
-  if (ImGui::Button("Оптимизировать") && TestRebuildOctree(engine, w)) t.TestOpen = false;
-  ImGui::EndDisabled();
+  platform::BeginDisabled(!level);
+  if (platform::Button("Оптимизировать") && TestRebuildOctree(engine, w)) t.TestOpen = false;
+  platform::EndDisabled();
   if (!level) {
-    ImGui::SameLine();
-    ImGui::TextUnformatted("(нет загруженного уровня)");
+    platform::SameLine();
+    platform::Label("(нет загруженного уровня)");
   }
-  if (!w.Message.empty()) ImGui::TextWrapped("%s", w.Message.c_str());
+  if (!w.Message.empty()) platform::WrappedText(w.Message);
 
-  ImGui::Separator();
-  ImGui::TextUnformatted("Игрок");
-  ImGui::BeginDisabled();
+  platform::Separator();
+  platform::Label("Игрок");
+  platform::BeginDisabled();
   static std::string player = "1", size = "1", kind = "Hero";
   static bool aim = false, centre = false, shadow = true;
-  ImGui::SetNextItemWidth(80);
-  ImGui::InputText("Игрок№", &player);
-  ImGui::Checkbox("показать прицел(вылет пули)", &aim);
-  ImGui::Checkbox("показать центр между камерой и прицелом", &centre);
-  ImGui::Checkbox("тень(метод ShadownVolum)", &shadow);
-  ImGui::SetNextItemWidth(80);
-  ImGui::InputText("розмер 3д-модели:", &size);
-  ImGui::SetNextItemWidth(160);
-  ImGui::InputText("##kind", &kind);
-  ImGui::Button("создать(из файла)");
-  ImGui::SameLine();
-  ImGui::Button("создать(метод прокси)");
-  ImGui::SameLine();
-  ImGui::Button("применить, изменения");
-  ImGui::EndDisabled();
-  ImGui::End();
+  platform::TextInput("Игрок№", player, 80);
+  platform::Checkbox("показать прицел(вылет пули)", aim);
+  platform::Checkbox("показать центр между камерой и прицелом", centre);
+  platform::Checkbox("тень(метод ShadownVolum)", shadow);
+  platform::TextInput("розмер 3д-модели:", size, 80);
+  platform::TextInput("##kind", kind, 160);
+  platform::Button("создать(из файла)");
+  platform::SameLine();
+  platform::Button("создать(метод прокси)");
+  platform::SameLine();
+  platform::Button("применить, изменения");
+  platform::EndDisabled();
+  platform::EndWindow();
 }
 
 }  // namespace

@@ -5,17 +5,6 @@
 
 namespace {
 
-void SetupTrail(platform::ParticleManager& m, const glm::vec4& inner) {
-  m.friction = 1.0f;
-  m.texMapSize = 4;
-  m.smoothness = 2.0f;
-  m.gamma = 1.0f;
-  m.noiseScale = 22.0f;
-  m.noiseAmplitude = 100.0f;
-  m.particleSize = 0.1f;
-  m.colorInner = inner;
-}
-
 platform::LifeColor Life(const glm::vec4& inner, const glm::vec4& outer, float life, float size, float rotate = 0) {
   platform::LifeColor c;
   c.inner = inner;
@@ -26,45 +15,74 @@ platform::LifeColor Life(const glm::vec4& inner, const glm::vec4& outer, float l
   return c;
 }
 
-void SetupParticleManagers(T_MainWindow& f) {
+// One particle manager of the window: its name in the scene, the member that
+// points to it, and its settings.
+struct ParticleManagerRow {
+  const char* name;
+  platform::ParticleManager* T_MainWindow::*member;
+  glm::vec3 acceleration;
+  float friction;
+  platform::ParticleBlending blending;
+  int texMapSize;
+  float smoothness, gamma, noiseScale, noiseAmplitude;
+  float particleSize;
+  glm::vec4 colorInner;
+  std::vector<platform::LifeColor> lifeColors;
+};
+
+// The window's particle managers, added to the scene in this order: the
+// shots' two trails, a blast's smoke and its debris. Every one shines at full
+// brightness.
+void AddParticleManagers(T_MainWindow& f) {
+  using platform::ParticleBlending;
   const glm::vec4 clear_white(1, 1, 1, 0);
-  SetupTrail(*f.Bullet_Trail, {0, 1, 1, 1});
-  f.Bullet_Trail->lifeColors = {Life(clear_white, {1, 1, 1, 1}, 1.0f, 0.5f)};
-
-  SetupTrail(*f.Bullet_Trail_REDx, {0.922f, 0.62f, 0.996f, 1});
-  f.Bullet_Trail_REDx->lifeColors = {Life({1, 0.588f, 0.176f, 1}, clear_white, 0.3f, 1.0f),
-                                     Life(clear_white, {1, 1, 1, 1}, 1.0f, 0.1f)};
-
-  auto& boom = *f.Boom_PFX;
-  boom.acceleration = {0, 1, 0};
-  boom.friction = 0.5f;
-  boom.blending = platform::ParticleBlending::Transparency;
-  boom.texMapSize = 3;
-  boom.smoothness = 2;
-  boom.gamma = 1;
-  boom.noiseScale = 11;
-  boom.spritesPerTexture = platform::SpritesPerTexture::One;
-  boom.particleSize = 17;
-  boom.colorInner = {1, 1, 1, 1};
-  boom.lifeColors = {Life({1, 0.808f, 0.141f, 1}, clear_white, 0.1f, 1, 2),
-                     Life({0.976f, 0.455f, 0.024f, 0.5f}, clear_white, 0.2f, 2),
-                     Life({0.957f, 0.71f, 0.557f, 0.7f}, clear_white, 0.3f, 3),
-                     Life({0.749f, 0.71f, 0.616f, 1}, clear_white, 0.5f, 6),
-                     Life({0.62f, 0.62f, 0.62f, 0.8f}, clear_white, 0.9f, 11),
-                     Life({0.737f, 0.737f, 0.737f, 0}, clear_white, 1.4f, 11)};
-
-  auto& debris = *f.Boom_Trail;
-  debris.acceleration = {0, 6, 0};
-  debris.friction = 1;
-  debris.blending = platform::ParticleBlending::Transparency;
-  debris.texMapSize = 4;
-  debris.smoothness = 4;
-  debris.gamma = 3;
-  debris.particleSize = 8;
-  debris.colorInner = {0.961f, 0.902f, 0.706f, 1};
-  debris.lifeColors = {Life({1, 1, 1, 1}, clear_white, 0.1f, 11), Life({0.996f, 0.894f, 0.004f, 0.7f}, clear_white, 0.3f, 6),
-                       Life({1, 0.455f, 0.09f, 0.5f}, clear_white, 0.4f, 5), Life(platform::LifeColor{}.inner, clear_white, 1.0f, 6)};
-  for (auto* m : {f.Bullet_Trail, f.Bullet_Trail_REDx, f.Boom_PFX, f.Boom_Trail}) m->brightness = 1.0f;
+  const ParticleManagerRow rows[] = {
+      {.name = "Bullet_Trail", .member = &T_MainWindow::Bullet_Trail,
+       .acceleration = {0, 0, 0}, .friction = 1.0f, .blending = ParticleBlending::Additive,
+       .texMapSize = 4, .smoothness = 2.0f, .gamma = 1.0f, .noiseScale = 22.0f, .noiseAmplitude = 100.0f,
+       .particleSize = 0.1f, .colorInner = {0, 1, 1, 1},
+       .lifeColors = {Life(clear_white, {1, 1, 1, 1}, 1.0f, 0.5f)}},
+      {.name = "Bullet_Trail_REDx", .member = &T_MainWindow::Bullet_Trail_REDx,
+       .acceleration = {0, 0, 0}, .friction = 1.0f, .blending = ParticleBlending::Additive,
+       .texMapSize = 4, .smoothness = 2.0f, .gamma = 1.0f, .noiseScale = 22.0f, .noiseAmplitude = 100.0f,
+       .particleSize = 0.1f, .colorInner = {0.922f, 0.62f, 0.996f, 1},
+       .lifeColors = {Life({1, 0.588f, 0.176f, 1}, clear_white, 0.3f, 1.0f),
+                      Life(clear_white, {1, 1, 1, 1}, 1.0f, 0.1f)}},
+      {.name = "Boom_PFX", .member = &T_MainWindow::Boom_PFX,
+       .acceleration = {0, 1, 0}, .friction = 0.5f, .blending = ParticleBlending::Transparency,
+       .texMapSize = 3, .smoothness = 2.0f, .gamma = 1.0f, .noiseScale = 11.0f, .noiseAmplitude = 50.0f,
+       .particleSize = 17.0f, .colorInner = {1, 1, 1, 1},
+       .lifeColors = {Life({1, 0.808f, 0.141f, 1}, clear_white, 0.1f, 1, 2),
+                      Life({0.976f, 0.455f, 0.024f, 0.5f}, clear_white, 0.2f, 2),
+                      Life({0.957f, 0.71f, 0.557f, 0.7f}, clear_white, 0.3f, 3),
+                      Life({0.749f, 0.71f, 0.616f, 1}, clear_white, 0.5f, 6),
+                      Life({0.62f, 0.62f, 0.62f, 0.8f}, clear_white, 0.9f, 11),
+                      Life({0.737f, 0.737f, 0.737f, 0}, clear_white, 1.4f, 11)}},
+      {.name = "Boom_Trail", .member = &T_MainWindow::Boom_Trail,
+       .acceleration = {0, 6, 0}, .friction = 1.0f, .blending = ParticleBlending::Transparency,
+       .texMapSize = 4, .smoothness = 4.0f, .gamma = 3.0f, .noiseScale = 100.0f, .noiseAmplitude = 50.0f,
+       .particleSize = 8.0f, .colorInner = {0.961f, 0.902f, 0.706f, 1},
+       .lifeColors = {Life({1, 1, 1, 1}, clear_white, 0.1f, 11),
+                      Life({0.996f, 0.894f, 0.004f, 0.7f}, clear_white, 0.3f, 6),
+                      Life({1, 0.455f, 0.09f, 0.5f}, clear_white, 0.4f, 5),
+                      Life(clear_white, clear_white, 1.0f, 6)}},
+  };
+  for (const ParticleManagerRow& row : rows) {
+    auto& m = f.Scene.AddChild<platform::ParticleManager>(row.name);
+    f.*row.member = &m;
+    m.acceleration = row.acceleration;
+    m.friction = row.friction;
+    m.blending = row.blending;
+    m.texMapSize = row.texMapSize;
+    m.smoothness = row.smoothness;
+    m.gamma = row.gamma;
+    m.noiseScale = row.noiseScale;
+    m.noiseAmplitude = row.noiseAmplitude;
+    m.particleSize = row.particleSize;
+    m.colorInner = row.colorInner;
+    m.lifeColors = row.lifeColors;
+    m.brightness = 1.0f;
+  }
 }
 
 void SetupMaterials(T_MainWindow& f) {
@@ -200,11 +218,7 @@ void CreateMainWindow(T_MainWindow& f) {
   f.GLPlane1->material = "Sea";
   f.GLPlane1->SetVisible(false);
 
-  f.Bullet_Trail = &s.AddChild<platform::ParticleManager>("Bullet_Trail");
-  f.Bullet_Trail_REDx = &s.AddChild<platform::ParticleManager>("Bullet_Trail_REDx");
-  f.Boom_PFX = &s.AddChild<platform::ParticleManager>("Boom_PFX");
-  f.Boom_Trail = &s.AddChild<platform::ParticleManager>("Boom_Trail");
-  SetupParticleManagers(f);
+  AddParticleManagers(f);
 
   f.aim = &AddHudSprite(s, "aim", 66, 66, "aim");
   f.Menu_2d = &AddHudSprite(s, "Menu_2d", 1024, 768, "Menu_2d");

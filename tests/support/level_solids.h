@@ -1,8 +1,11 @@
-// Level triangles for tests of the walk grid and the level check: faces wound
-// so that their normals point away from a solid's inside, and closed boxes.
+// Level triangles for tests of the walk grid, the level check and the
+// collision benchmark: faces wound so that their normals point away from a
+// solid's inside, and boxes.
 #pragma once
 #include <utility>
+#include <vector>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
@@ -16,16 +19,26 @@ inline void Face(platform::LevelMesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 
   mesh.corners.insert(mesh.corners.end(), {a, b, c});
 }
 
-// A closed box, all six sides turned outwards (its bottom too).
-inline void Box(platform::LevelMesh& mesh, glm::vec3 lo, glm::vec3 hi) {
-  const glm::vec3 mid = (lo + hi) / 2.0f;
-  auto corner = [&](int i) { return glm::vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z); };
-  const int quads[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-  for (const auto& q : quads) {
-    Face(mesh, corner(q[0]), corner(q[1]), corner(q[2]), mid);
-    Face(mesh, corner(q[0]), corner(q[2]), corner(q[3]), mid);
+// Which sides of a box are made: a box standing on a floor needs no bottom.
+enum class BoxSides { All, NoBottom };
+
+// Appends a box's triangles (three corners each) between the corners lo and
+// hi (Y up), every side turned outwards: in this order the sides at lo.z,
+// hi.z, lo.x, hi.x, lo.y (the bottom) and hi.y, each as two triangles.
+inline void Box(std::vector<glm::vec3>& corners, glm::vec3 lo, glm::vec3 hi, BoxSides sides = BoxSides::All) {
+  const glm::vec3 a = glm::min(lo, hi), b = glm::max(lo, hi);
+  const glm::vec3 p[8] = {{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, b.y, a.z}, {a.x, b.y, a.z},
+                          {a.x, a.y, b.z}, {b.x, a.y, b.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}};
+  const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 4, 7, 3}, {1, 2, 6, 5}, {0, 1, 5, 4}, {3, 7, 6, 2}};
+  for (int q = 0; q < 6; ++q) {
+    if (q == 4 && sides == BoxSides::NoBottom) continue;
+    const int* c = quads[q];
+    corners.insert(corners.end(), {p[c[0]], p[c[1]], p[c[2]], p[c[0]], p[c[2]], p[c[3]]});
   }
 }
+
+// A closed box, all six sides turned outwards (its bottom too).
+inline void Box(platform::LevelMesh& mesh, glm::vec3 lo, glm::vec3 hi) { Box(mesh.corners, lo, hi); }
 
 // A square floor at height y from lo to hi (x and z), facing up.
 inline void Floor(platform::LevelMesh& mesh, float lo, float hi, float y = 0) {

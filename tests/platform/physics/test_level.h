@@ -6,6 +6,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "../../support/level_solids.h"
 #include "platform/geom/octree.h"
 
 namespace physics_test {
@@ -25,16 +26,7 @@ struct TestLevel {
     Quad({cx - s, y, cz - s}, {cx - s, y, cz + s}, {cx + s, y, cz + s}, {cx + s, y, cz - s});
   }
   // All six faces of an axis-aligned box.
-  void Box(glm::vec3 lo, glm::vec3 hi) {
-    const glm::vec3 p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
-                            {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-    Quad(p[0], p[3], p[2], p[1]);
-    Quad(p[4], p[5], p[6], p[7]);
-    Quad(p[0], p[4], p[7], p[3]);
-    Quad(p[1], p[2], p[6], p[5]);
-    Quad(p[0], p[1], p[5], p[4]);
-    Quad(p[3], p[7], p[6], p[2]);
-  }
+  void Box(glm::vec3 lo, glm::vec3 hi) { test_support::Box(corners, lo, hi); }
   // A ramp rising along +X from x0 at floor height y0 by `degrees`, `length` long
   // horizontally, `width` wide around z = 0, ending on a flat top that runs on to x0 + 3000.
   void Ramp(float x0, float y0, float degrees, float length, float width = 600) {
