@@ -17,6 +17,7 @@
 // Exit codes: 0 the game is over, 3 start again (a level was chosen), 2 bad options.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,23 @@ constexpr int kExitBadOptions = 2;
 constexpr int kExitRestart = 3;
 
 int RunGame(std::vector<std::string> args);
+
+// What a run keeps from frame to frame: the options, the window, the
+// renderer, the sound, the tool windows, the frame limiter (app.cpp).
+struct T_GameRunParts;
+
+// One run of the game, owned by the caller. One run at a time: the game's
+// state is global.
+struct T_GameRun {
+  long Frame = 0;                // frames stepped: the number of the next one
+  int ExitCode = kExitGameOver;  // the program's exit code, once the run is closed
+  std::unique_ptr<T_GameRunParts> Parts;  // none while the run is not open
+
+  T_GameRun();
+  T_GameRun(const T_GameRun&) = delete;
+  T_GameRun& operator=(const T_GameRun&) = delete;
+  ~T_GameRun();
+};
 
 // Called after every drawn and presented frame of a windowed run, with the
 // frame's number (benchmarks measure the game's own loop through it).
