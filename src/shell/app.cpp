@@ -141,8 +141,118 @@ void Guarded(const char* where, bool windowed, F&& step) {
 
 }  // namespace
 
-int RunGame(std::vector<std::string> args) {
-  T_RunOptions o;
+// What a run keeps from its opening to its closing, in the order it is made;
+// what is left of it at the end goes in the opposite order.
+struct T_GameRunParts {
+  T_RunOptions Options;
+  T_InputScript Script;
+  std::unique_ptr<InputRecorder> Recorder;
+  std::unique_ptr<T_MainWindow> Form;
+  std::unique_ptr<platform::Window> Window;
+  std::unique_ptr<platform::Renderer> Renderer;
+  std::unique_ptr<platform::AudioDevice> Audio;
+  // The level designer's tool windows (F9, F10); no drawing at all while closed.
+  T_ToolWindows Tools;
+  std::unique_ptr<platform::ToolsUi> ToolsUi;
+  std::unique_ptr<platform::SceneSound> Sound;
+  // What the window and the sound were last given of the settings.
+  T_Player_Settings Applied;
+  T_Exit_Kind Ended = T_Exit_Kind::None;
+  // Frames of play for the exit summary: once the game is ready, leaving out
+  // the frames that ran the one-off events (start-up, shadow question, water
+  // check), which wait for the archiver or the player.
+  T_Frame_Times Played;
+  double FrameStart = 0;  // when this frame began (steady clock)
+  double LastPaced = 0;   // when the frame limiter last let a frame go (game clock)
+  bool Opened = false;    // the whole set-up ran: closing takes the game down
+  bool Stopped = false;   // the window was closed or the game ended: no more frames
+};
+
+namespace {
+
+// The run whose window the start-up redraws between its steps (RedrawNow
+// takes no arguments).
+T_GameRunParts* RedrawnRun = nullptr;
+
+const platform::ViewSettings kView{.background = {0.0f, 0.5f, 0.75f, 1.0f},  // 12615680 as RGB
+                                   .fog = true, .fogStart = 1.0f, .fogEnd = 3000.0f,
+                                   .fogColor = {0.0f, 0.5f, 0.75f, 1.0f}, .motionBlur = 0.19f};
+
+void DrawFrame(T_GameRunParts& p) {
+  if (!p.Renderer) return;
+  T_MainWindow& form = *p.Form;
+  // Behind a menu or while paused the world stands still, and blurring a
+  // still picture over itself changes nothing: the blur's pass is spared.
+  platform::ViewSettings frame_view = kView;
+  if (Engine.Paused || Engine.Menu.Active || !PlayerSettings.MotionBlur) frame_view.motionBlur = 0.0f;
+  frame_view.renderScale = static_cast<float>(PlayerSettings.RenderScale) / 100.0f;
+  p.Renderer->BeginFrame(form.Width, form.Height, frame_view);
+  platform::Camera* camera = form.CameraIsLight ? form.GLCamera2 : form.GLCamera1;
+  p.Renderer->DrawScene(form.Scene, *camera);
+  p.Renderer->FinishScene();
+  if (p.ToolsUi && AnyToolOpen(p.Tools)) {
+    p.ToolsUi->NewFrame();
+    DrawToolWindows(p.Tools, Engine);
+    p.ToolsUi->Render();
+  }
+}
+
+// The start-up redraws the loading screen between its steps.
+void RedrawBetweenSteps() {
+  T_GameRunParts& p = *RedrawnRun;
+  if (!p.Window) return;
+  p.Window->PumpEvents();
+  DrawFrame(p);
+  p.Window->Present();
+}
+
+void SyncTools(T_GameRunParts& p) {
+  SyncToolPause(p.Tools, Engine, p.Form->GLCadencer1, [&](bool free) {
+    if (p.Window) p.Window->SetMouseFree(free);
+    if (p.ToolsUi) p.ToolsUi->visible = p.ToolsUi->ownsMouse = free;
+  });
+}
+
+// The settings the player changed since the last frame, to the window and the sound.
+void ApplySettings(T_GameRunParts& p) {
+  const T_Player_Settings& now = PlayerSettings;
+  if (p.Sound) p.Sound->SetVolumes(static_cast<float>(now.MusicVolume) / 100.0f, static_cast<float>(now.EffectsVolume) / 100.0f);
+  if (!p.Window) return;
+  if (now.FullScreen != p.Applied.FullScreen || (!now.FullScreen && (now.WindowWidth != p.Applied.WindowWidth ||
+                                                                      now.WindowHeight != p.Applied.WindowHeight)))
+    p.Window->SetMode(now.FullScreen, now.WindowWidth, now.WindowHeight);
+  if (now.VSync != p.Applied.VSync) p.Window->SetVSync(now.VSync);
+  p.Applied = now;
+}
+
+// What a set-up that did not finish made goes, and the run stays closed.
+void DropParts(T_GameRun& run) {
+  if (RedrawnRun == run.Parts.get()) {
+    RedrawNow = nullptr;
+    RedrawnRun = nullptr;
+  }
+  if (Form1 && Form1 == run.Parts->Form.get()) Form1 = nullptr;
+  run.Parts.reset();
+}
+
+bool FailOpen(T_GameRun& run, int code) {
+  DropParts(run);
+  run.ExitCode = code;
+  return false;
+}
+
+}  // namespace
+
+T_GameRun::T_GameRun() = default;
+T_GameRun::~T_GameRun() = default;
+
+bool OpenGame(T_GameRun& run, std::vector<std::string> args) {
+  if (run.Parts) throw std::logic_error("OpenGame: the run is open already");
+  run.Frame = 0;
+  run.ExitCode = kExitGameOver;
+  run.Parts = std::make_unique<T_GameRunParts>();
+  T_GameRunParts& p = *run.Parts;
+  T_RunOptions& o = p.Options;
   std::filesystem::path settings_folder;
   std::vector<std::string> setting_overrides;
   try {
@@ -152,14 +262,14 @@ int RunGame(std::vector<std::string> args) {
     platform::SetKeyboardLayout(o.Layout);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Game: %s\n", e.what());
-    return kExitBadOptions;
+    return FailOpen(run, kExitBadOptions);
   }
   if (!o.LogFile.empty()) platform::SetLogFile(o.LogFile);
   try {
     LoadPlayerSettings(settings_folder, setting_overrides);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Game: %s\n", e.what());
-    return kExitBadOptions;
+    return FailOpen(run, kExitBadOptions);
   }
   if (o.Window.width > 0) {
     // A size on the command line is for this run: a window, not saved.
@@ -178,190 +288,164 @@ int RunGame(std::vector<std::string> args) {
   if (o.FixedDt > 0) platform::UseVirtualClock(true);
   if (o.Answer) platform::SetDialogPolicy(*o.Answer);
 
-  T_InputScript script;
   if (!o.InputFile.empty()) {
     try {
-      script = LoadInputScript(o.InputFile);
+      p.Script = LoadInputScript(o.InputFile);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "Game: %s\n", e.what());
-      return kExitBadOptions;
+      return FailOpen(run, kExitBadOptions);
     }
   }
-  std::unique_ptr<InputRecorder> recorder;
-  if (!o.RecordFile.empty()) recorder = std::make_unique<InputRecorder>(o.RecordFile);
+  if (!o.RecordFile.empty()) p.Recorder = std::make_unique<InputRecorder>(o.RecordFile);
 
-  auto form = std::make_unique<T_MainWindow>();
-  form->HandOverStart = o.HandOver;
-  Form1 = form.get();
-  std::unique_ptr<platform::Window> window;
-  std::unique_ptr<platform::Renderer> renderer;
-  std::unique_ptr<platform::AudioDevice> audio;
+  p.Form = std::make_unique<T_MainWindow>();
+  T_MainWindow& form = *p.Form;
+  form.HandOverStart = o.HandOver;
+  Form1 = &form;
   if (!o.Headless) {
     try {
-      window = platform::Window::Open(o.Window);
-      renderer = std::make_unique<platform::Renderer>();
-      renderer->SetMaterials(&form->GLMatLib2);
-      form->Width = window->Width();
-      form->Height = window->Height();
-      WindowSizeChoices = WindowSizesFor(window->DisplaySizes());
+      p.Window = platform::Window::Open(o.Window);
+      p.Renderer = std::make_unique<platform::Renderer>();
+      p.Renderer->SetMaterials(&form.GLMatLib2);
+      form.Width = p.Window->Width();
+      form.Height = p.Window->Height();
+      WindowSizeChoices = WindowSizesFor(p.Window->DisplaySizes());
     } catch (const std::exception& e) {
       platform::Log("GAME", std::string("cannot open the window: ") + e.what());
       std::fprintf(stderr, "Game: cannot open the window (%s); try --headless\n", e.what());
-      return 1;
+      return FailOpen(run, 1);
     }
-    audio = platform::AudioDevice::Open();
-    form->SoundActive = audio && !audio->Silent();
+    p.Audio = platform::AudioDevice::Open();
+    form.SoundActive = p.Audio && !p.Audio->Silent();
   }
-  // The level designer's tool windows (F9, F10); no drawing at all while closed.
-  T_ToolWindows tools;
-  std::unique_ptr<platform::ToolsUi> tools_ui;
-  if (window) {
+  if (p.Window) {
     try {
-      tools_ui = platform::ToolsUi::Create(*window);
-      tools_ui->visible = false;
+      p.ToolsUi = platform::ToolsUi::Create(*p.Window);
+      p.ToolsUi->visible = false;
     } catch (const std::exception& e) {
       platform::Log("TOOLS", e.what());
     }
   }
-  auto sync_tools = [&] {
-    SyncToolPause(tools, Engine, form->GLCadencer1, [&](bool free) {
-      if (window) window->SetMouseFree(free);
-      if (tools_ui) tools_ui->visible = tools_ui->ownsMouse = free;
-    });
-  };
-  std::unique_ptr<platform::SceneSound> sound;
-  if (form->SoundActive) sound = std::make_unique<platform::SceneSound>(*audio);
-  CreateMainWindow(*form);
-  form->Renderer = renderer.get();
-  BindCommandHost(*form);
-  FormResize(*form, form->Width, form->Height);
+  if (form.SoundActive) p.Sound = std::make_unique<platform::SceneSound>(*p.Audio);
+  CreateMainWindow(form);
+  form.Renderer = p.Renderer.get();
+  BindCommandHost(form);
+  FormResize(form, form.Width, form.Height);
+  RedrawnRun = &p;
+  RedrawNow = RedrawBetweenSteps;
 
-  const platform::ViewSettings view{.background = {0.0f, 0.5f, 0.75f, 1.0f},  // 12615680 as RGB
-                                    .fog = true, .fogStart = 1.0f, .fogEnd = 3000.0f,
-                                    .fogColor = {0.0f, 0.5f, 0.75f, 1.0f}, .motionBlur = 0.19f};
-  auto draw = [&] {
-    if (!renderer) return;
-    // Behind a menu or while paused the world stands still, and blurring a
-    // still picture over itself changes nothing: the blur's pass is spared.
-    platform::ViewSettings frame_view = view;
-    if (Engine.Paused || Engine.Menu.Active || !PlayerSettings.MotionBlur) frame_view.motionBlur = 0.0f;
-    frame_view.renderScale = static_cast<float>(PlayerSettings.RenderScale) / 100.0f;
-    renderer->BeginFrame(form->Width, form->Height, frame_view);
-    platform::Camera* camera = form->CameraIsLight ? form->GLCamera2 : form->GLCamera1;
-    renderer->DrawScene(form->Scene, *camera);
-    renderer->FinishScene();
-    if (tools_ui && AnyToolOpen(tools)) {
-      tools_ui->NewFrame();
-      DrawToolWindows(tools, Engine);
-      tools_ui->Render();
-    }
+  form.Timer1.onTimer = [&p] { Guarded("start-up", p.Window != nullptr, [&p] { Timer1Timer(*p.Form); }); };
+  form.TimerActiveShadow.onTimer = [&p] {
+    Guarded("shadow question", p.Window != nullptr, [&p] { TimerActiveShadowTimer(*p.Form); });
   };
-  // The start-up redraws the loading screen between its steps.
-  static std::function<void()> redraw_hook;
-  redraw_hook = [&] {
-    if (!window) return;
-    window->PumpEvents();
-    draw();
-    window->Present();
+  form.Timer2.onTimer = [&p] { Guarded("water", p.Window != nullptr, [&p] { Timer2Timer(*p.Form); }); };
+  form.AsyncTimer1b.onTimer = [&p] { AsyncTimer1bTimer(*p.Form, platform::ClockSeconds()); };
+  form.GLCadencer1.onProgress = [&p](double dt, double) {
+    Guarded("frame", p.Window != nullptr, [&] { GLCadencer1Progress(*p.Form, dt); });
   };
-  RedrawNow = [] { redraw_hook(); };
+  FormShow(form, platform::ClockSeconds());
+  platform::Log("GAME", o.Headless ? "headless run" : "window " + std::to_string(form.Width) + "x" + std::to_string(form.Height));
 
-  form->Timer1.onTimer = [&] { Guarded("start-up", window != nullptr, [&] { Timer1Timer(*form); }); };
-  form->TimerActiveShadow.onTimer = [&] { Guarded("shadow question", window != nullptr, [&] { TimerActiveShadowTimer(*form); }); };
-  form->Timer2.onTimer = [&] { Guarded("water", window != nullptr, [&] { Timer2Timer(*form); }); };
-  form->AsyncTimer1b.onTimer = [&] { AsyncTimer1bTimer(*form, platform::ClockSeconds()); };
-  form->GLCadencer1.onProgress = [&](double dt, double) {
-    Guarded("frame", window != nullptr, [&] { GLCadencer1Progress(*form, dt); });
-  };
-  FormShow(*form, platform::ClockSeconds());
-  platform::Log("GAME", o.Headless ? "headless run" : "window " + std::to_string(form->Width) + "x" + std::to_string(form->Height));
+  p.Applied = PlayerSettings;
+  if (o.Window.width > 0 && p.Window) p.Applied.FullScreen = false;
+  p.FrameStart = SteadySeconds();
+  p.Opened = true;
+  return true;
+}
 
-  // What the window and the sound were last given of the settings.
-  T_Player_Settings applied = PlayerSettings;
-  if (o.Window.width > 0 && window) applied.FullScreen = false;
-  auto apply_settings = [&] {
-    const T_Player_Settings& now = PlayerSettings;
-    if (sound) sound->SetVolumes(static_cast<float>(now.MusicVolume) / 100.0f, static_cast<float>(now.EffectsVolume) / 100.0f);
-    if (!window) return;
-    if (now.FullScreen != applied.FullScreen || (!now.FullScreen && (now.WindowWidth != applied.WindowWidth ||
-                                                                      now.WindowHeight != applied.WindowHeight)))
-      window->SetMode(now.FullScreen, now.WindowWidth, now.WindowHeight);
-    if (now.VSync != applied.VSync) window->SetVSync(now.VSync);
-    applied = now;
-  };
-
-  T_Exit_Kind ended = T_Exit_Kind::None;
-  // Frames of play for the exit summary: once the game is ready, leaving out
-  // the frames that ran the one-off events (start-up, shadow question, water
-  // check), which wait for the archiver or the player.
-  T_Frame_Times played;
-  double frame_start = SteadySeconds();
-  for (long frame = 0; o.Frames < 0 || frame < o.Frames; ++frame) {
-    platform::BeginInputFrame();
-    if (window) {
-      if (!window->PumpEvents() || window->CloseRequested()) {
-        ended = T_Exit_Kind::Exit;
-        break;
-      }
-      if (window->Width() != form->Width || window->Height() != form->Height)
-        FormResize(*form, window->Width(), window->Height());
+bool StepGame(T_GameRun& run) {
+  if (!run.Parts || !run.Parts->Opened || run.Parts->Stopped) return false;
+  T_GameRunParts& p = *run.Parts;
+  const T_RunOptions& o = p.Options;
+  T_MainWindow& form = *p.Form;
+  const long frame = run.Frame;
+  if (o.Frames >= 0 && frame >= o.Frames) return false;
+  platform::BeginInputFrame();
+  if (p.Window) {
+    if (!p.Window->PumpEvents() || p.Window->CloseRequested()) {
+      p.Ended = T_Exit_Kind::Exit;
+      p.Stopped = true;
+      return false;
     }
-    PlayInputFrame(script, frame);
-    if (recorder) recorder->Capture(frame);
-    apply_settings();
-    StepToolKeys(tools, LevelInPlay(Engine, GameReady));
-    sync_tools();
-
-    const double now = platform::ClockSeconds();
-    const bool ready_before = GameReady;
-    bool one_off = false;
-    for (auto* t : {&form->Timer1, &form->TimerActiveShadow, &form->Timer2}) one_off |= t->Fire(now);
-    form->AsyncTimer1b.Fire(now);
-    if (form->Closing == T_Exit_Kind::None) form->GLCadencer1.Tick(now);
-    if (sound) Guarded("sound", false, [&] { sound->Sync(form->Scene, form->GLCamera1); });
-    if (recorder) recorder->AfterFrame();
-    form->Frames.CountFrame();
-    if (window) {
-      window->SetCaption(form->Caption == "close" ? "Borvik" : form->Caption);
-      Guarded("draw", false, draw);
-      sync_tools();
-      if (const auto shot = o.Screenshots.find(frame); shot != o.Screenshots.end())
-        Guarded("screenshot", false, [&] { renderer->SaveScreenshot(shot->second); });
-      window->Present();
-      if (AfterFrameHook) AfterFrameHook(frame, *renderer);
-    }
-    const double work_end = SteadySeconds();
-    if (form->Closing != T_Exit_Kind::None) {
-      ended = form->Closing;
-      break;
-    }
-    if (o.FixedDt > 0) {
-      platform::AdvanceVirtualClock(o.FixedDt);
-    } else {
-      // No vsync under Xvfb: keep to about 60 frames a second.
-      static double last = 0;
-      const double spent = platform::ClockSeconds() - last;
-      if (spent < 1.0 / 60) platform::SleepMs(static_cast<int>((1.0 / 60 - spent) * 1000));
-      last = platform::ClockSeconds();
-    }
-    const double frame_end = SteadySeconds();
-    if (window && ready_before && !one_off) AddFrameTime(played, work_end - frame_start, frame_end - frame_start);
-    frame_start = frame_end;
+    if (p.Window->Width() != form.Width || p.Window->Height() != form.Height)
+      FormResize(form, p.Window->Width(), p.Window->Height());
   }
-  if (window) platform::Log("FPS", FrameTimeSummary(played));
+  PlayInputFrame(p.Script, frame);
+  if (p.Recorder) p.Recorder->Capture(frame);
+  ApplySettings(p);
+  StepToolKeys(p.Tools, LevelInPlay(Engine, GameReady));
+  SyncTools(p);
 
-  if (recorder) Guarded("record", false, [&] { recorder->Save(); });
-  if (o.Headless) PrintState(*form);
-  FormClose(*form);
+  const double now = platform::ClockSeconds();
+  const bool ready_before = GameReady;
+  bool one_off = false;
+  for (auto* t : {&form.Timer1, &form.TimerActiveShadow, &form.Timer2}) one_off |= t->Fire(now);
+  form.AsyncTimer1b.Fire(now);
+  if (form.Closing == T_Exit_Kind::None) form.GLCadencer1.Tick(now);
+  if (p.Sound) Guarded("sound", false, [&] { p.Sound->Sync(form.Scene, form.GLCamera1); });
+  if (p.Recorder) p.Recorder->AfterFrame();
+  form.Frames.CountFrame();
+  if (p.Window) {
+    p.Window->SetCaption(form.Caption == "close" ? "Borvik" : form.Caption);
+    Guarded("draw", false, [&] { DrawFrame(p); });
+    SyncTools(p);
+    if (const auto shot = o.Screenshots.find(frame); shot != o.Screenshots.end())
+      Guarded("screenshot", false, [&] { p.Renderer->SaveScreenshot(shot->second); });
+    p.Window->Present();
+    if (AfterFrameHook) AfterFrameHook(frame, *p.Renderer);
+  }
+  const double work_end = SteadySeconds();
+  if (form.Closing != T_Exit_Kind::None) {
+    p.Ended = form.Closing;
+    p.Stopped = true;
+    return false;
+  }
+  if (o.FixedDt > 0) {
+    platform::AdvanceVirtualClock(o.FixedDt);
+  } else {
+    // No vsync under Xvfb: keep to about 60 frames a second.
+    const double spent = platform::ClockSeconds() - p.LastPaced;
+    if (spent < 1.0 / 60) platform::SleepMs(static_cast<int>((1.0 / 60 - spent) * 1000));
+    p.LastPaced = platform::ClockSeconds();
+  }
+  const double frame_end = SteadySeconds();
+  if (p.Window && ready_before && !one_off) AddFrameTime(p.Played, work_end - p.FrameStart, frame_end - p.FrameStart);
+  p.FrameStart = frame_end;
+  ++run.Frame;
+  return o.Frames < 0 || run.Frame < o.Frames;
+}
+
+int CloseGame(T_GameRun& run) {
+  if (!run.Parts) return run.ExitCode;
+  if (!run.Parts->Opened) {  // its set-up threw
+    DropParts(run);
+    return run.ExitCode;
+  }
+  T_GameRunParts& p = *run.Parts;
+  if (p.Window) platform::Log("FPS", FrameTimeSummary(p.Played));
+
+  if (p.Recorder) Guarded("record", false, [&] { p.Recorder->Save(); });
+  if (p.Options.Headless) PrintState(*p.Form);
+  FormClose(*p.Form);
   RedrawNow = nullptr;
+  RedrawnRun = nullptr;
   Form1 = nullptr;
-  form->Renderer = nullptr;
-  tools_ui.reset();
-  renderer.reset();
-  sound.reset();
-  form.reset();
-  window.reset();
-  const int code = ended == T_Exit_Kind::Restart ? kExitRestart : kExitGameOver;
-  platform::Log("GAME", "ends with exit code " + std::to_string(code));
-  return code;
+  p.Form->Renderer = nullptr;
+  p.ToolsUi.reset();
+  p.Renderer.reset();
+  p.Sound.reset();
+  p.Form.reset();
+  p.Window.reset();
+  run.ExitCode = p.Ended == T_Exit_Kind::Restart ? kExitRestart : kExitGameOver;
+  platform::Log("GAME", "ends with exit code " + std::to_string(run.ExitCode));
+  run.Parts.reset();
+  return run.ExitCode;
+}
+
+int RunGame(std::vector<std::string> args) {
+  T_GameRun run;
+  if (OpenGame(run, std::move(args)))
+    while (StepGame(run)) {
+    }
+  return CloseGame(run);
 }
