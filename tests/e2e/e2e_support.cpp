@@ -2,7 +2,6 @@
 #include "e2e_support.h"
 
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/demo_data.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/core/settings.h"
@@ -18,34 +18,8 @@ namespace e2e {
 
 namespace {
 
-fs::path BinaryDir() {
-  const char* dir = std::getenv("GAME_BINARY_DIR");
-  return dir ? fs::path(dir) : fs::path(GAME_BINARY_DIR);
-}
-
-// The generated folder, made again whenever the generator was rebuilt. A lock
-// keeps parallel test programs from making it twice.
-fs::path DemoData() {
-  const fs::path generator = BinaryDir() / "tools" / "make-gamedata";
-  const fs::path data = BinaryDir() / "e2e-data";
-  const fs::path stamp = data / ".made";
-  const fs::path lock_file = BinaryDir() / "e2e-data.lock";
-  const int lock = ::open(lock_file.c_str(), O_CREAT | O_RDWR, 0644);
-  if (lock >= 0) ::flock(lock, LOCK_EX);
-  std::error_code ec;
-  const bool fresh = fs::exists(stamp, ec) && fs::last_write_time(stamp, ec) >= fs::last_write_time(generator, ec);
-  if (!fresh) {
-    fs::remove_all(data, ec);
-    const auto r = platform::RunProcess({generator.string(), data.string()}, BinaryDir(), std::nullopt, 0);
-    if (!r.started || r.exitCode != 0) ADD_FAILURE() << "make-gamedata failed:\n" << r.output;
-    std::ofstream(stamp) << "made\n";
-  }
-  if (lock >= 0) {
-    ::flock(lock, LOCK_UN);
-    ::close(lock);
-  }
-  return data;
-}
+using test_support::BinaryDir;
+using test_support::DemoData;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "e2e_support.h"
+#include "../support/demo_data.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 
@@ -13,10 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path BinaryDir() {
-  const char* dir = std::getenv("GAME_BINARY_DIR");
-  return dir ? fs::path(dir) : fs::path(GAME_BINARY_DIR);
-}
+using test_support::BinaryDir;
 
 e2e::GameRun LevelCheck(const std::vector<std::string>& args) {
   std::vector<std::string> argv{(BinaryDir() / "tools" / "level-check").string()};

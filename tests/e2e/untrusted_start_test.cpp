@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "e2e_support.h"
+#include "../support/demo_data.h"
 #include "platform/core/files.h"
 #include "platform/core/process.h"
 #include "platform/core/settings.h"
@@ -24,10 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path BinaryDir() {
-  const char* dir = std::getenv("GAME_BINARY_DIR");
-  return dir ? fs::path(dir) : fs::path(GAME_BINARY_DIR);
-}
+using test_support::BinaryDir;
 
 using testsupport::DeadPid;
 using testsupport::Gone;

@@ -3,10 +3,6 @@
 // the main menu, closed; then opened and closed once more.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/file.h>
-#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/demo_data.h"
 #include "commands/game_state.h"
 #include "engine/engine.h"
 #include "platform/core/clock.h"
@@ -26,40 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path BinaryDir() {
-  const char* dir = std::getenv("GAME_BINARY_DIR");
-  return dir ? fs::path(dir) : fs::path(GAME_BINARY_DIR);
-}
-
-// The demo folder the end-to-end tests make once per build (the same folder,
-// stamp and lock as tests/e2e/e2e_support.cpp); empty when there is no
-// generator, and in the Windows build (run under Wine, without one).
-fs::path DemoData() {
-#ifdef _WIN32
-  return {};
-#else
-  const fs::path generator = BinaryDir() / "tools" / "make-gamedata";
-  const fs::path data = BinaryDir() / "e2e-data";
-  const fs::path stamp = data / ".made";
-  std::error_code ec;
-  if (!fs::exists(generator, ec)) return {};
-  const fs::path lock_file = BinaryDir() / "e2e-data.lock";
-  const int lock = ::open(lock_file.c_str(), O_CREAT | O_RDWR, 0644);
-  if (lock >= 0) ::flock(lock, LOCK_EX);
-  const bool fresh = fs::exists(stamp, ec) && fs::last_write_time(stamp, ec) >= fs::last_write_time(generator, ec);
-  if (!fresh) {
-    fs::remove_all(data, ec);
-    const auto r = platform::RunProcess({generator.string(), data.string()}, BinaryDir(), std::nullopt, 0);
-    if (!r.started || r.exitCode != 0) ADD_FAILURE() << "make-gamedata failed:\n" << r.output;
-    std::ofstream(stamp) << "made\n";
-  }
-  if (lock >= 0) {
-    ::flock(lock, LOCK_UN);
-    ::close(lock);
-  }
-  return data;
-#endif
-}
+using test_support::BinaryDir;
+using test_support::DemoData;
 
 // The game's state outside the run record that points into a closed run's scene.
 void ForgetTheGame() {
