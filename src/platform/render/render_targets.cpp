@@ -27,7 +27,7 @@ void Renderer::FinishScene() {
     r.EnterPass(RenderPass::MotionBlur);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, r.width, r.height);
-    r.DrawStretched(r.scaled.color);
+    r.DrawStretched(r.scaled.targets.color[0]);
     r.scaled.drawing = false;
   }
   glViewport(0, 0, r.width, r.height);
@@ -74,21 +74,35 @@ bool MakeSceneTarget(int width, int height, unsigned depth, unsigned& frameBuffe
 
 }  // namespace
 
-bool Renderer::Impl::PrepareScaleTarget() {
-  if (scaled.broken) return false;
-  if (scaled.frameBuffer && scaled.width == sceneWidth && scaled.height == sceneHeight) return true;
-  FreeScaleTarget();
-  scaled.depth = MakeDepthStencil(sceneWidth, sceneHeight);
-  const bool complete = MakeSceneTarget(sceneWidth, sceneHeight, scaled.depth, scaled.frameBuffer, scaled.color);
+bool Renderer::Impl::SceneTargets::Prepare(int w, int h, const char* failure, bool* fresh) {
+  if (fresh) *fresh = false;
+  if (broken) return false;
+  if (frameBuffer[0] && width == w && height == h) return true;
+  Free();
+  depth = MakeDepthStencil(w, h);
+  bool complete = true;
+  for (int i = 0; i < count; ++i) complete = MakeSceneTarget(w, h, depth, frameBuffer[i], color[i]) && complete;
   if (!complete) {
-    Log("RENDER", "the render scale's frame buffer is not complete; the scene is drawn at full size");
-    FreeScaleTarget();
-    scaled.broken = true;
+    Log("RENDER", failure);
+    Free();
+    broken = true;
     return false;
   }
-  scaled.width = sceneWidth;
-  scaled.height = sceneHeight;
+  width = w;
+  height = h;
+  if (fresh) *fresh = true;
   return true;
+}
+
+void Renderer::Impl::SceneTargets::Free() {
+  for (int i = 0; i < count; ++i) {
+    if (frameBuffer[i]) glDeleteFramebuffers(1, &frameBuffer[i]);
+    gpu::FreeTexture(color[i]);
+    frameBuffer[i] = color[i] = 0;
+  }
+  if (depth) glDeleteRenderbuffers(1, &depth);
+  depth = 0;
+  width = height = 0;
 }
 
 void Renderer::Impl::BeginScreenQuad(unsigned program) {
@@ -119,46 +133,6 @@ void Renderer::Impl::DrawStretched(unsigned texture) {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void Renderer::Impl::FreeScaleTarget() {
-  if (scaled.frameBuffer) glDeleteFramebuffers(1, &scaled.frameBuffer);
-  gpu::FreeTexture(scaled.color);
-  if (scaled.depth) glDeleteRenderbuffers(1, &scaled.depth);
-  scaled.frameBuffer = scaled.color = scaled.depth = 0;
-  scaled.width = scaled.height = 0;
-}
-
-bool Renderer::Impl::PrepareBlurRing() {
-  if (blur.broken) return false;
-  if (blur.frameBuffer[0] && blur.width == sceneWidth && blur.height == sceneHeight) return true;
-  FreeBlurRing();
-  const int width = sceneWidth, height = sceneHeight;
-  blur.depth = MakeDepthStencil(width, height);
-  bool complete = true;
-  for (int i = 0; i < 3; ++i)
-    complete = MakeSceneTarget(width, height, blur.depth, blur.frameBuffer[i], blur.color[i]) && complete;
-  if (!complete) {
-    Log("RENDER", "the motion blur's frame buffers are not complete; the blur is off");
-    FreeBlurRing();
-    blur.broken = true;
-    return false;
-  }
-  blur.width = width;
-  blur.height = height;
-  blur.history = 0;
-  return true;
-}
-
-void Renderer::Impl::FreeBlurRing() {
-  for (int i = 0; i < 3; ++i) {
-    if (blur.frameBuffer[i]) glDeleteFramebuffers(1, &blur.frameBuffer[i]);
-    gpu::FreeTexture(blur.color[i]);
-    blur.frameBuffer[i] = blur.color[i] = 0;
-  }
-  if (blur.depth) glDeleteRenderbuffers(1, &blur.depth);
-  blur.depth = 0;
-  blur.width = blur.height = 0;
-}
-
 void Renderer::ShowBlurredFrame() {
   Impl& r = *impl_;
   Impl::BlurRing& b = r.blur;
@@ -173,7 +147,7 @@ void Renderer::ShowBlurredFrame() {
   r.BeginScreenQuad(p);
   for (int k = 0; k < 3; ++k) {
     glActiveTexture(GL_TEXTURE0 + k);
-    glBindTexture(GL_TEXTURE_2D, b.color[(b.current + 3 - k) % 3]);
+    glBindTexture(GL_TEXTURE_2D, b.targets.color[(b.current + 3 - k) % 3]);
   }
   glActiveTexture(GL_TEXTURE0);
   glUniform1i(r.Uniform(p, "uFrame0"), 0);

@@ -79,8 +79,8 @@ Renderer::~Renderer() {
   gpu::Free(r.sphere);
   gpu::Free(r.plane);
   gpu::Free(r.quad);
-  r.FreeBlurRing();
-  r.FreeScaleTarget();
+  r.blur.targets.Free();
+  r.scaled.targets.Free();
   glDeleteBuffers(1, &r.flatVbo);
   glDeleteVertexArrays(1, &r.flatVao);
   glDeleteBuffers(1, &r.particleVbo);
@@ -139,12 +139,19 @@ void Renderer::BeginFrame(int width, int height, const ViewSettings& view) {
   r.sceneHeight = scale < 1.0f ? std::max(1, static_cast<int>(std::lround(static_cast<float>(r.height) * scale))) : r.height;
   // A blurred frame is drawn into the blur's ring and shown by FinishScene;
   // a smaller scene into its own frame buffer, stretched by FinishScene.
-  r.blur.drawing = view.motionBlur > 0.0f && r.PrepareBlurRing();
+  bool fresh = false;
+  r.blur.drawing = view.motionBlur > 0.0f &&
+                   r.blur.targets.Prepare(r.sceneWidth, r.sceneHeight,
+                                          "the motion blur's frame buffers are not complete; the blur is off", &fresh);
+  if (fresh) r.blur.history = 0;  // new frame buffers hold no frames yet
   const bool smaller = r.sceneWidth != r.width || r.sceneHeight != r.height;
-  r.scaled.drawing = !r.blur.drawing && smaller && r.PrepareScaleTarget();
+  r.scaled.drawing = !r.blur.drawing && smaller &&
+                     r.scaled.targets.Prepare(r.sceneWidth, r.sceneHeight,
+                                              "the render scale's frame buffer is not complete; the scene is drawn at "
+                                              "full size");
   if (smaller && !r.blur.drawing && !r.scaled.drawing) r.sceneWidth = r.width, r.sceneHeight = r.height;
-  glBindFramebuffer(GL_FRAMEBUFFER, r.blur.drawing     ? r.blur.frameBuffer[r.blur.current]
-                                    : r.scaled.drawing ? r.scaled.frameBuffer
+  glBindFramebuffer(GL_FRAMEBUFFER, r.blur.drawing     ? r.blur.targets.frameBuffer[r.blur.current]
+                                    : r.scaled.drawing ? r.scaled.targets.frameBuffer[0]
                                                        : 0);
   glViewport(0, 0, r.sceneWidth, r.sceneHeight);
   glDepthMask(GL_TRUE);

@@ -110,26 +110,32 @@ struct Renderer::Impl {
   unsigned magnifySampler = 0;  // bilinear without mipmaps, for pictures drawn at least at their size
   unsigned blurProgram = 0;
   unsigned stretchProgram = 0;
+  // Frame buffers the scene is drawn into (count of them, one size, one
+  // depth and stencil buffer between them), their colours read as textures.
+  struct SceneTargets {
+    int count = 1;
+    unsigned frameBuffer[3] = {}, color[3] = {}, depth = 0;
+    int width = 0, height = 0;
+    bool broken = false;  // they could not be made: never tried again
+    // Makes them at this size unless they have it; false, with the log line
+    // failure once, when they cannot be made. fresh: they were made now.
+    bool Prepare(int width, int height, const char* failure, bool* fresh = nullptr);
+    void Free();
+  };
   // Motion blur: a blurred frame is drawn into one of three frame buffers in
   // turn and shown mixed with the two before it, in one pass without a copy.
   struct BlurRing {
-    unsigned frameBuffer[3] = {}, color[3] = {}, depth = 0;
-    int width = 0, height = 0;
-    int current = 0;     // the frame buffer this frame draws into
-    int history = 0;     // how many of the others hold the frames just before (0..2)
+    SceneTargets targets{.count = 3};
+    int current = 0;       // the frame buffer this frame draws into
+    int history = 0;       // how many of the others hold the frames just before (0..2)
     bool drawing = false;  // this frame draws into the ring
-    bool broken = false;   // the frame buffers could not be made: no blur
   } blur;
   // A scene drawn smaller than the frame (and not blurred) goes into this
   // frame buffer, stretched over the frame by FinishScene.
   struct ScaleTarget {
-    unsigned frameBuffer = 0, color = 0, depth = 0;
-    int width = 0, height = 0;
+    SceneTargets targets;
     bool drawing = false;
-    bool broken = false;
   } scaled;
-  bool PrepareScaleTarget();
-  void FreeScaleTarget();
   // Draws a picture of the scene over the whole frame (bound: frame buffer 0).
   void DrawStretched(unsigned texture);
   // A program drawn over the whole frame (no blending, no depth): Begin
@@ -137,8 +143,6 @@ struct Renderer::Impl {
   // the depth test back.
   void BeginScreenQuad(unsigned program);
   void DrawScreenQuad();
-  bool PrepareBlurRing();
-  void FreeBlurRing();
   std::unordered_map<const Material*, ShaderProgram*> programs;
 
   MaterialLibrary* materials = nullptr;
