@@ -1,8 +1,6 @@
 // The player's settings: their file, its folder and this run's overrides.
 #include "base/player_settings.h"
 
-#include <SDL.h>
-
 #include <charconv>
 #include <cstdlib>
 #include <stdexcept>
@@ -11,6 +9,7 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/texts.h"
+#include "platform/window/user_folders.h"
 
 T_Player_Settings PlayerSettings;
 
@@ -41,17 +40,12 @@ bool OnOff(std::string_view text, bool& value) {
 
 const char* OnOffText(bool on) { return on ? "on" : "off"; }
 
-bool Percent(std::string_view text, int low, int high, int step, int& value) {
+// A whole number from low to high in steps of step.
+bool SteppedNumber(std::string_view text, int low, int high, int step, int& value) {
   int v = 0;
   if (!WholeNumber(text, v) || v < low || v > high || (v - low) % step != 0) return false;
   value = v;
   return true;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
 }
 
 // Every value of the option `name` in args, in order, taken out of args;
@@ -76,6 +70,35 @@ bool BindableKey(platform::Key key) {
   return key != platform::Key::None && key != platform::Key::Escape && key < platform::Key::MouseLeft;
 }
 
+// The settings other than the keys, in the file's order: what kind of value
+// each takes and, for on/off and numbers, the field and the values allowed.
+enum class T_Setting_Kind { Window, Shadows, Flag, Number };
+struct T_Setting_Row {
+  const char* Key;
+  T_Setting_Kind Kind;
+  bool T_Player_Settings::*Flag = nullptr;
+  int T_Player_Settings::*Number = nullptr;
+  int Low = 0, High = 0, Step = 1;  // a number from Low to High in steps of Step
+};
+const T_Setting_Row kSettingRows[] = {
+    {"window", T_Setting_Kind::Window},
+    {"fullscreen", T_Setting_Kind::Flag, &T_Player_Settings::FullScreen},
+    {"shadows", T_Setting_Kind::Shadows},
+    {"motion_blur", T_Setting_Kind::Flag, &T_Player_Settings::MotionBlur},
+    {"render_scale", T_Setting_Kind::Number, nullptr, &T_Player_Settings::RenderScale, 50, 100, 25},
+    {"vsync", T_Setting_Kind::Flag, &T_Player_Settings::VSync},
+    {"music_volume", T_Setting_Kind::Number, nullptr, &T_Player_Settings::MusicVolume, 0, 100, 10},
+    {"effects_volume", T_Setting_Kind::Number, nullptr, &T_Player_Settings::EffectsVolume, 0, 100, 10},
+    {"mouse_sensitivity", T_Setting_Kind::Number, nullptr, &T_Player_Settings::MouseSensitivity, 20, 300, 10},
+    {"invert_mouse", T_Setting_Kind::Flag, &T_Player_Settings::InvertMouse},
+};
+
+const T_Setting_Row* SettingRow(std::string_view key) {
+  for (const T_Setting_Row& row : kSettingRows)
+    if (key == row.Key) return &row;
+  return nullptr;
+}
+
 }  // namespace
 
 std::array<platform::Key, kKeyActionCount> T_Player_Settings::DefaultKeys() {
@@ -96,9 +119,8 @@ std::string KeySettingName(T_Key_Action action) {
 
 const std::vector<std::string>& SettingKeys() {
   static const std::vector<std::string> keys = [] {
-    std::vector<std::string> k = {"window",       "fullscreen",    "shadows",        "motion_blur",
-                                  "render_scale", "vsync",         "music_volume",   "effects_volume",
-                                  "mouse_sensitivity", "invert_mouse"};
+    std::vector<std::string> k;
+    for (const T_Setting_Row& row : kSettingRows) k.push_back(row.Key);
     for (int i = 0; i < kKeyActionCount; ++i) k.push_back(KeySettingName(static_cast<T_Key_Action>(i)));
     return k;
   }();
@@ -106,36 +128,31 @@ const std::vector<std::string>& SettingKeys() {
 }
 
 bool SetSetting(T_Player_Settings& s, std::string_view key, std::string_view value) {
-  if (key == "window") {
-    const size_t x = value.find('x');
-    int w = 0, h = 0;
-    if (x == std::string_view::npos || !WholeNumber(value.substr(0, x), w) || !WholeNumber(value.substr(x + 1), h))
-      return false;
-    if (w < 320 || h < 240 || w > 16384 || h > 16384) return false;
-    s.WindowWidth = w;
-    s.WindowHeight = h;
-    return true;
+  if (const T_Setting_Row* row = SettingRow(key)) {
+    switch (row->Kind) {
+      case T_Setting_Kind::Window: {
+        const size_t x = value.find('x');
+        int w = 0, h = 0;
+        if (x == std::string_view::npos || !WholeNumber(value.substr(0, x), w) ||
+            !WholeNumber(value.substr(x + 1), h))
+          return false;
+        if (w < 320 || h < 240 || w > 16384 || h > 16384) return false;
+        s.WindowWidth = w;
+        s.WindowHeight = h;
+        return true;
+      }
+      case T_Setting_Kind::Shadows:
+        if (value == "ask") s.Shadows = T_Shadow_Choice::Ask;
+        else if (value == "on") s.Shadows = T_Shadow_Choice::On;
+        else if (value == "off") s.Shadows = T_Shadow_Choice::Off;
+        else return false;
+        return true;
+      case T_Setting_Kind::Flag:
+        return OnOff(value, s.*row->Flag);
+      case T_Setting_Kind::Number:
+        return SteppedNumber(value, row->Low, row->High, row->Step, s.*row->Number);
+    }
   }
-  if (key == "fullscreen") return OnOff(value, s.FullScreen);
-  if (key == "shadows") {
-    if (value == "ask") s.Shadows = T_Shadow_Choice::Ask;
-    else if (value == "on") s.Shadows = T_Shadow_Choice::On;
-    else if (value == "off") s.Shadows = T_Shadow_Choice::Off;
-    else return false;
-    return true;
-  }
-  if (key == "motion_blur") return OnOff(value, s.MotionBlur);
-  if (key == "render_scale") {
-    int v = 0;
-    if (!WholeNumber(value, v) || (v != 100 && v != 75 && v != 50)) return false;
-    s.RenderScale = v;
-    return true;
-  }
-  if (key == "vsync") return OnOff(value, s.VSync);
-  if (key == "music_volume") return Percent(value, 0, 100, 10, s.MusicVolume);
-  if (key == "effects_volume") return Percent(value, 0, 100, 10, s.EffectsVolume);
-  if (key == "mouse_sensitivity") return Percent(value, 20, 300, 10, s.MouseSensitivity);
-  if (key == "invert_mouse") return OnOff(value, s.InvertMouse);
   if (const T_Key_Action a = KeyActionOf(key); a != T_Key_Action::Count) {
     const platform::Key k = platform::KeyFromName(value);
     if (!BindableKey(k)) return false;
@@ -146,16 +163,18 @@ bool SetSetting(T_Player_Settings& s, std::string_view key, std::string_view val
 }
 
 std::string SettingValue(const T_Player_Settings& s, std::string_view key) {
-  if (key == "window") return std::to_string(s.WindowWidth) + "x" + std::to_string(s.WindowHeight);
-  if (key == "fullscreen") return OnOffText(s.FullScreen);
-  if (key == "shadows") return s.Shadows == T_Shadow_Choice::Ask ? "ask" : s.Shadows == T_Shadow_Choice::On ? "on" : "off";
-  if (key == "motion_blur") return OnOffText(s.MotionBlur);
-  if (key == "render_scale") return std::to_string(s.RenderScale);
-  if (key == "vsync") return OnOffText(s.VSync);
-  if (key == "music_volume") return std::to_string(s.MusicVolume);
-  if (key == "effects_volume") return std::to_string(s.EffectsVolume);
-  if (key == "mouse_sensitivity") return std::to_string(s.MouseSensitivity);
-  if (key == "invert_mouse") return OnOffText(s.InvertMouse);
+  if (const T_Setting_Row* row = SettingRow(key)) {
+    switch (row->Kind) {
+      case T_Setting_Kind::Window:
+        return std::to_string(s.WindowWidth) + "x" + std::to_string(s.WindowHeight);
+      case T_Setting_Kind::Shadows:
+        return s.Shadows == T_Shadow_Choice::Ask ? "ask" : s.Shadows == T_Shadow_Choice::On ? "on" : "off";
+      case T_Setting_Kind::Flag:
+        return OnOffText(s.*row->Flag);
+      case T_Setting_Kind::Number:
+        return std::to_string(s.*row->Number);
+    }
+  }
   if (const T_Key_Action a = KeyActionOf(key); a != T_Key_Action::Count)
     return std::string(platform::KeyName(s.Keys[static_cast<size_t>(a)]));
   return {};
@@ -172,15 +191,16 @@ void ParseSettingsText(std::string_view text, T_Player_Settings& s, std::vector<
   while (!text.empty()) {
     ++number;
     const size_t end = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, end));
+    const std::string line = platform::TrimLow(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.empty() || line.front() == '#') continue;
     const size_t eq = line.find('=');
-    const std::string_view key = Trim(line.substr(0, eq == std::string_view::npos ? line.size() : eq));
-    const std::string_view value = eq == std::string_view::npos ? std::string_view() : Trim(line.substr(eq + 1));
+    const std::string key = platform::TrimLow(std::string_view(line).substr(0, eq));
+    const std::string value =
+        eq == std::string::npos ? std::string() : platform::TrimLow(std::string_view(line).substr(eq + 1));
     const bool known = !SettingValue(s, key).empty();
     if (eq != std::string_view::npos && SetSetting(s, key, value)) continue;
-    const std::string shown = platform::Printable(std::string(line.substr(0, 60)));
+    const std::string shown = platform::Printable(line.substr(0, 60));
     problems.push_back("line " + std::to_string(number) + " '" + shown + "': " +
                        (known ? "a value it does not take" : "not a setting"));
   }
@@ -189,16 +209,11 @@ void ParseSettingsText(std::string_view text, T_Player_Settings& s, std::vector<
 fs::path SettingsFolder(std::vector<std::string>& args) {
   const std::vector<std::string> given = TakeOption(args, "--settings-dir", "--settings-dir needs a folder");
   if (!given.empty() && !given.back().empty()) return given.back();
-  fs::path folder;
   if (const char* env = std::getenv("GAME_SETTINGS_DIR"); env && *env) return env;
-  // SDL makes the folder when it is missing.
-  if (char* pref = SDL_GetPrefPath("Borvik", "Game")) {
-    folder = pref;
-    SDL_free(pref);
-    return folder;
-  }
-  platform::Log("SETTINGS", std::string("no settings folder (") + SDL_GetError() + "): the settings are not kept");
-  return {};
+  std::string why;
+  fs::path folder = platform::UserDataFolder("Borvik", "Game", why);
+  if (folder.empty()) platform::Log("SETTINGS", "no settings folder (" + why + "): the settings are not kept");
+  return folder;
 }
 
 std::vector<std::string> TakeSettingOverrides(std::vector<std::string>& args) {
@@ -215,7 +230,7 @@ void LoadPlayerSettings(const fs::path& folder, const std::vector<std::string>& 
     std::vector<std::string> problems;
     try {
       const std::string text = platform::ReadFileBytes(Store.File.string(), platform::FileKind::Text);
-      if (Trim(text).empty()) problems.push_back("the file is empty");
+      if (platform::TrimLow(text).empty()) problems.push_back("the file is empty");
       ParseSettingsText(text, Store.Saved, problems);
     } catch (const std::exception& e) {
       problems.push_back(e.what());
