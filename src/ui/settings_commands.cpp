@@ -125,8 +125,8 @@ std::vector<std::pair<int, int>> UsualWindowSizes() {
 }
 
 std::string SettingOfCommand(std::string_view command) {
-  if (GetFieldBy(std::string(command), 1, '>') != kPrefix) return {};
-  std::string key = GetFieldBy(std::string(command), 2, '>');
+  if (GetFieldBy(command, 1, '>') != kPrefix) return {};
+  std::string key = GetFieldBy(command, 2, '>');
   if (key == kKeysDefault) return key;
   return SettingValue(PlayerSettings, key).empty() ? std::string() : key;
 }
@@ -137,7 +137,7 @@ bool RunSettingsCommand(std::string_view command) {
   // The menu runs the item under a held button on every frame, and on the
   // page that has just opened under it: a setting changes once a click.
   if (platform::KeyHeld(Key::MouseLeft) && !platform::KeyWentDown(Key::MouseLeft)) return true;
-  const std::string value = GetFieldBy(std::string(command), 3, '>');
+  const std::string value = GetFieldBy(command, 3, '>');
   if (key == kKeysDefault) {
     Input.Awaited = -1;
     ChangePlayerSettings([](T_Player_Settings& s) {
