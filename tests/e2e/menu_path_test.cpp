@@ -24,10 +24,6 @@ constexpr float kYesX = 670, kYesY = 410;        // "ВЫХОД=ДА" on the exi
 
 using Cursor = e2e::MenuCursor;
 
-long ClickAt(std::vector<std::string>& input, Cursor& c, long frame, float designX, float designY) {
-  return c.ClickAt(input, frame, designX, designY);
-}
-
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
@@ -64,7 +60,7 @@ TEST(MenuPath, PlayGivesLevelOneWithAHeroAfterEveryKindOfStart) {
     long frame = kStarted + 20;
     if (c.escapeFirst) input.push_back(std::to_string(frame++) + " tap Escape");
     Cursor cursor;
-    frame = ClickAt(input, cursor, frame, kPlayX, kPlayY);
+    frame = cursor.ClickAt(input, frame, kPlayX, kPlayY);
     // Then walk forward for a second: the hero moves.
     input.push_back(std::to_string(frame) + " down W");
     input.push_back(std::to_string(frame + 50) + " up W");
@@ -91,8 +87,8 @@ TEST(MenuPath, AStartAfterAQuitOpensTheMainMenuUnlessItIsAHandOver) {
   e2e::WriteConsole(folder, {"1", "ГЛАВНОЕ МЕНЮ", "kept line"});
   std::vector<std::string> input;
   Cursor cursor;
-  long frame = ClickAt(input, cursor, kStarted, kExitX, kExitY);
-  ClickAt(input, cursor, frame, kYesX, kYesY);
+  long frame = cursor.ClickAt(input, kStarted, kExitX, kExitY);
+  cursor.ClickAt(input, frame, kYesX, kYesY);
   auto run = RunHeadless(folder, {"--frames", "400"}, input);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   ASSERT_EQ(e2e::ReadConsole(folder), (std::vector<std::string>{"0", "Exit Game!", "kept line"}));
@@ -121,8 +117,8 @@ TEST(MenuPath, ALevelThatFailsToLoadLandsInTheMainMenu) {
   e2e::WriteConsole(folder, {"1", "LEVEL1"});
   std::vector<std::string> input;
   Cursor cursor;
-  long frame = ClickAt(input, cursor, kStarted + 20, kExitX, kExitY);
-  ClickAt(input, cursor, frame, kYesX, kYesY);
+  long frame = cursor.ClickAt(input, kStarted + 20, kExitX, kExitY);
+  cursor.ClickAt(input, frame, kYesX, kYesY);
   auto run = RunHeadless(folder, {"--frames", "400", "--answer-dialogs", "cancel"}, input);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(Count(run.output, "ERROR: level Levels\\1\\Level.3DS"), 1u) << run.output;
@@ -138,8 +134,8 @@ TEST(MenuPath, ALevelThatFailsToLoadLandsInTheMainMenu) {
   cursor = {};
   frame = kStarted + 20;
   input.push_back(std::to_string(frame++) + " tap Escape");
-  frame = ClickAt(input, cursor, frame, kPlayX, kPlayY);
-  frame = ClickAt(input, cursor, frame, kResumeX, kResumeY);
+  frame = cursor.ClickAt(input, frame, kPlayX, kPlayY);
+  frame = cursor.ClickAt(input, frame, kResumeX, kResumeY);
   input.push_back(std::to_string(frame + 20) + " tap D2");
   run = RunHeadless(folder, {"--frames", std::to_string(frame + 60), "--answer-dialogs", "cancel"}, input);
   EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -44,11 +44,11 @@ constexpr const char* kExe = ".exe";
 constexpr const char* kExe = "";
 #endif
 
+fs::path FromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
 fs::path SelfFolder([[maybe_unused]] const char* argv0) {
 #ifdef _WIN32
-  std::wstring buf(32768, L'\0');
-  buf.resize(GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size())));
-  return fs::path(buf).parent_path();
+  return FromUtf8(platform::ProgramFolderUtf8());
 #else
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -72,8 +72,6 @@ std::string Utf8(const fs::path& p) {
   const auto u = p.u8string();
   return std::string(u.begin(), u.end());
 }
-
-fs::path FromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
 // Runs the program with the arguments in the current folder, the terminal
 // and the window left to it, and returns its exit code (-1: not started or

@@ -1,7 +1,6 @@
 // Unpacking archives through 7-Zip, whole or not at all.
 #include "platform/core/unpack.h"
 
-
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -231,7 +230,7 @@ void LeaveOut(const fs::path& scratch, const MemberRule& expected, const std::st
   for (const fs::path& member : FilesUnder(scratch)) {
     if (expected(member)) continue;
     Log("ARCHIVE", archive + ": left out " + Printable(member.generic_string()) +
-                                 ": not a file the game reads from this archive");
+        ": not a file the game reads from this archive");
     fs::remove(scratch / member);
     for (fs::path up = member.parent_path(); !up.empty(); up = up.parent_path()) {
       std::error_code ec;
@@ -284,7 +283,7 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
   const std::string& password = GetSettings().ArchivePassword;
   if (password.size() > kMaxArchivePasswordBytes) {
     Log("ARCHIVE", archive.string() + ": not unpacked: the password is " + std::to_string(password.size()) +
-                                 " bytes long, more than " + std::to_string(kMaxArchivePasswordBytes));
+        " bytes long, more than " + std::to_string(kMaxArchivePasswordBytes));
     return false;
   }
   const fs::path archiver = FindArchiver(folder);
@@ -311,38 +310,27 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
   // than it holds (gzip keeps the size modulo 4 GB, and any number can be
   // written there): no file the archiver writes gets past the bound either.
   const std::uintmax_t bound = BoundFor(FileKind::Archive).maxBytes;
-  auto runArchiver = [&](const char* command, const char* option, std::string* failure) {
-    ProcessResult r =
-        RunProcess({archiver.string(), command, fs::absolute(archive).string(), option}, scratch,
-                             password + "\n", -1, true, bound);
+  std::string failure;
+  auto runArchiver = [&](const char* command, const char* option) {
+    ProcessResult r = RunProcess({archiver.string(), command, fs::absolute(archive).string(), option}, scratch,
+                                 password + "\n", -1, true, bound);
     if (!r.started)
-      *failure = "cannot start " + archiver.string();
+      failure = "cannot start " + archiver.string();
     else if (r.exitCode != 0 || r.timedOut || r.endSignal != 0)
-      *failure = archive.string() + ": not unpacked: " + ArchiverFailure(r, limit);
+      failure = archive.string() + ": not unpacked: " + ArchiverFailure(r, limit);
     return r;
   };
-  {
-    std::string why;
-    const ProcessResult r = runArchiver("l", "-slt", &why);
-    if (why.empty()) {
-      const Listing listing = ReadListing(r.output);
-      if (!listing.unsized.empty())
-        why = archive.string() + ": refused: its listing gives no size for " + Printable(listing.unsized);
-      else if (listing.bytes > bound)
-        why = archive.string() + ": refused: its members hold " + std::to_string(listing.bytes) + " bytes in all; " +
-              BoundFor(FileKind::Archive).what + " may hold at most " + std::to_string(bound);
-    }
-    if (!why.empty()) {
-      Log("ARCHIVE", why);
-      fs::remove_all(scratch, ec);
-      RaiseEndSignal(r);
-      return false;
-    }
+  ProcessResult r = runArchiver("l", "-slt");
+  if (failure.empty()) {
+    const Listing listing = ReadListing(r.output);
+    if (!listing.unsized.empty())
+      failure = archive.string() + ": refused: its listing gives no size for " + Printable(listing.unsized);
+    else if (listing.bytes > bound)
+      failure = archive.string() + ": refused: its members hold " + std::to_string(listing.bytes) + " bytes in all; " +
+                BoundFor(FileKind::Archive).what + " may hold at most " + std::to_string(bound);
   }
-
   // "-y" answers every question.
-  std::string failure;
-  const ProcessResult r = runArchiver("x", "-y", &failure);
+  if (failure.empty()) r = runArchiver("x", "-y");
   bool ok = false;
   if (!failure.empty()) {
     Log("ARCHIVE", failure);
@@ -353,13 +341,13 @@ bool UnpackArchive(const fs::path& folderIn, const std::string& archiveName,
       // replace one of its folders by a file or a file by a folder.
       if (const fs::path odd = OddEntry(scratch); !odd.empty()) {
         Log("ARCHIVE", archive.string() + ": refused: " + odd.string() +
-                                     " is a link or a special file, not a plain file or folder");
+            " is a link or a special file, not a plain file or folder");
       } else if (const fs::path clash = KindClash(scratch, folder); !clash.empty()) {
         const bool folderComes = fs::is_directory(scratch / clash, ec);
         const fs::file_status have = fs::status(folder / clash, ec);
         const char* there = fs::is_directory(have) ? "folder " : fs::is_regular_file(have) ? "file " : "special file ";
         Log("ARCHIVE", archive.string() + ": refused: it would replace the " + there +
-                                     (folder / clash).string() + " by a " + (folderComes ? "folder" : "file"));
+            (folder / clash).string() + " by a " + (folderComes ? "folder" : "file"));
       } else {
         if (expected) LeaveOut(scratch, expected, archive.string());
         if (beforeMove) beforeMove(scratch);

@@ -16,6 +16,8 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/core/windows_text.h"
+
 extern "C" {
 
 size_t mbrtowc(wchar_t* out, const char* s, size_t n, mbstate_t*) {
@@ -102,16 +104,11 @@ size_t wcsrtombs(char* out, const wchar_t** src, size_t len, mbstate_t* state) {
 }
 
 FILE* fopen(const char* name, const char* mode) {
-  auto wide = [](const char* s) {
-    std::wstring w(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, s, -1, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s, -1, w.data(), static_cast<int>(w.size()));
-    return w;
-  };
   if (!name || !mode) {
     errno = EINVAL;
     return nullptr;
   }
-  return _wfopen(wide(name).c_str(), wide(mode).c_str());
+  return _wfopen(platform::WideFromUtf8(name).c_str(), platform::WideFromUtf8(mode).c_str());
 }
 
 FILE* fopen64(const char* name, const char* mode) { return fopen(name, mode); }

@@ -94,12 +94,7 @@ class EffectsRenderTest : public ::testing::Test {
     if (const std::string why = OpenOffscreen(kWidth, kHeight, window, renderer); !why.empty()) GTEST_SKIP() << why;
     fs::create_directories(dir);
     materials.texturePaths = dir.string();
-    camera = &scene.AddChild<Camera>("camera");
-    camera->SetPosition(0, 0, 10);
-    camera->SetDirection(0, 0, -1);
-    camera->focalLength = kWidth / 20.0f;  // 90 degrees: x = 1 at distance 10 is 16 pixels off centre
-    camera->depthOfView = 1000;
-    camera->nearPlaneBias = 0.1f;
+    camera = &AddFrontCamera(scene, kWidth, 1000);  // x = 1 at distance 10 is 16 pixels off centre
   }
   void TearDown() override { fs::remove_all(dir); }
 

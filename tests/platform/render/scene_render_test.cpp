@@ -71,12 +71,7 @@ struct TestScene {
   explicit TestScene(const fs::path& dir) {
     if (!fs::exists(dir / "box.3ds")) MakeFiles(dir);
     materials.texturePaths = dir.string();
-    camera = &scene.AddChild<Camera>("camera");
-    camera->SetPosition(0, 0, 10);
-    camera->SetDirection(0, 0, -1);
-    camera->focalLength = 320 / 20.0f;
-    camera->depthOfView = 1000;
-    camera->nearPlaneBias = 0.1f;
+    camera = &AddFrontCamera(scene, 320, 1000);
     scene.AddChild<Light>("light").SetPosition(0, 5, 20);
 
     auto& box = scene.AddChild<FreeForm>("box");

@@ -7,17 +7,10 @@
 #include "engine/level_loading.h"
 #include "level_check.h"
 #include "editors/script_editor.h"
+#include "../../support/level_solids.h"
 #include "../../support/listed_levels.h"
 
 namespace {
-
-// A 2000 x 2000 floor at height 0.
-LevelMesh Floor() {
-  LevelMesh mesh;
-  mesh.corners = {{-1000, 0, -1000}, {1000, 0, 1000}, {1000, 0, -1000},
-                  {-1000, 0, -1000}, {-1000, 0, 1000}, {1000, 0, 1000}};
-  return mesh;
-}
 
 class EditorList : public ScriptWorld {
  protected:
@@ -60,7 +53,9 @@ TEST_F(EditorList, EveryItemSavedAndLoadedPassesTheLevelCheck) {
     points.push_back({n, glm::vec3(p.Position), p.Radius, p.Action, p.Model, true});
   }
   ASSERT_EQ(points.size(), 3 + SCRIPT_ACTION_CHOICES.size());
-  const LevelReport r = CheckLevel(Floor(), points, "Levels_edit.Script");
+  LevelMesh floor;  // 2000 x 2000 at height 0
+  test_support::Floor(floor, -1000, 1000);
+  const LevelReport r = CheckLevel(floor, points, "Levels_edit.Script");
   for (const std::string& problem : r.problems) ADD_FAILURE() << problem;
   // The list's start point is a second one here: a warning, no fault.
   ASSERT_EQ(r.warnings.size(), 1u);
